@@ -43,11 +43,11 @@ using imset::ci::Mask;
 using imset::ci::Statement;
 using namespace imset::lp;
 
-Statement random_elementary(const Ground& ground, std::mt19937& random) {
+Statement random_elementary(const ci::GroundSet& ground, std::mt19937& random) {
   return ground.elementary(static_cast<int>(random() % static_cast<unsigned>(ground.elementary_count())));
 }
 
-std::vector<Statement> random_premises(const Ground& ground, int count, std::mt19937& random) {
+std::vector<Statement> random_premises(const ci::GroundSet& ground, int count, std::mt19937& random) {
   std::vector<Statement> premises;
   for (int i = 0; i < count; ++i) premises.push_back(random_elementary(ground, random));
   return premises;
@@ -60,7 +60,7 @@ struct Query {
   Statement target;
 };
 
-Query random_query(const Ground& ground, int premises, std::mt19937& random) {
+Query random_query(const ci::GroundSet& ground, int premises, std::mt19937& random) {
   Query q{random_premises(ground, premises, random), {}};
   do {
     q.target = random_elementary(ground, random);
@@ -250,7 +250,7 @@ void whole_program(const std::string& glpsol, const std::string& program, int ru
 // process on each query's LP.
 void closures_against_glpsol(const std::string& glpsol, int runs, std::mt19937& random, std::vector<Row>& table) {
   for (int q = 0; q < 5; ++q) {
-    const Query query = random_query(Ground(8), 12, random);
+    const Query query = random_query(ci::GroundSet(8), 12, random);
     const std::string path = lp_path(8, q);
     Engine(8).write_lp(query.premises, query.target, path.c_str());
     std::vector<double> by_glpsol;

@@ -7,20 +7,10 @@
 namespace imset::lp {
 namespace {
 
-bool valid(int n, const ci::Statement& s) {
-  const ci::Mask all = (ci::Mask{1} << n) - 1;
-  return s.a != 0 && s.b != 0 && (s.a & s.b) == 0 && (s.c & (s.a | s.b)) == 0 && (s.elements() & ~all) == 0;
-}
+using ci::add_imset;
+using ci::valid_over;
 
-bool valid_elementary(int n, const ci::Statement& s) { return valid(n, s) && s.elementary(); }
-
-// v += c·u(a,b|K), over all subsets.
-void add_imset(std::vector<Integer>& v, const ci::Statement& e, const Integer& c) {
-  v[e.a | e.b | e.c] += c;
-  v[e.c] += c;
-  v[e.a | e.c] -= c;
-  v[e.b | e.c] -= c;
-}
+bool valid_elementary(int n, const ci::Statement& s) { return valid_over(n, s) && s.elementary(); }
 
 std::uint64_t key(ci::Mask pair, ci::Mask k) { return std::uint64_t{pair} << 32 | k; }
 
@@ -36,9 +26,7 @@ std::vector<std::uint64_t> premise_parts(std::span<const ci::Statement> premises
 
 }  // namespace
 
-Integer product(const Values& m, const ci::Statement& e) {
-  return m[e.a | e.b | e.c] + m[e.c] - m[e.a | e.c] - m[e.b | e.c];
-}
+Integer product(const Values& m, const ci::Statement& e) { return ci::imset_product(m, e); }
 
 bool check_model(int n, const Values& values, std::span<const ci::Statement> holds,
                  std::span<const ci::Statement> fails) {
@@ -58,7 +46,7 @@ bool check_model(int n, const Values& values, std::span<const ci::Statement> hol
     }
   }
   for (const ci::Statement& s : holds) {
-    if (!valid(n, s)) return false;
+    if (!valid_over(n, s)) return false;
     bool zero = true;
     ci::for_each_part(s, [&](ci::Mask pair, ci::Mask k) {
       const ci::Mask a = pair & (0U - pair);
@@ -67,7 +55,7 @@ bool check_model(int n, const Values& values, std::span<const ci::Statement> hol
     if (!zero) return false;
   }
   for (const ci::Statement& s : fails) {
-    if (!valid(n, s)) return false;
+    if (!valid_over(n, s)) return false;
     bool positive = false;
     ci::for_each_part(s, [&](ci::Mask pair, ci::Mask k) {
       const ci::Mask a = pair & (0U - pair);

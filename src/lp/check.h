@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ci/ground_set.h"
 #include "ci/statement.h"
 
 #ifndef IMSET_WITHOUT_LP_ENGINE

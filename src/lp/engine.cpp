@@ -14,7 +14,7 @@ namespace {
 
 // By T: bit j set when some premise part is positive on max(0, |S ∩ T| − j),
 // that is when a, b ∈ T and |K ∩ T| = j − 1 for one of its a,b|K.
-std::vector<unsigned> excluded_convex_seeds(const Ground& ground, const std::vector<char>& premise) {
+std::vector<unsigned> excluded_convex_seeds(const ci::GroundSet& ground, const std::vector<char>& premise) {
   std::vector<unsigned> excluded(static_cast<std::size_t>(ground.subset_count()), 0);
   for (int e = 0; e < ground.elementary_count(); ++e) {
     if (!premise[static_cast<std::size_t>(e)]) continue;
@@ -33,14 +33,7 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
 
 Certificate trivial_certificate(const ci::Statement& part) { return Certificate{part, 1, {}, {Term{part, 1}}}; }
 
-// v += c·u(e) on the subsets, in any number type.
-template <typename Number, typename Coefficient>
-void add_imset(std::vector<Number>& v, const ci::Statement& e, const Coefficient& c) {
-  v[e.a | e.b | e.c] += c;
-  v[e.c] += c;
-  v[e.a | e.c] -= c;
-  v[e.b | e.c] -= c;
-}
+using ci::add_imset;
 
 }  // namespace
 
@@ -56,7 +49,7 @@ Certificate JointCertificate::for_target(const ci::Statement& target) const {
   return out;
 }
 
-Certificate Closure::certificate(const Ground& ground, int e) const {
+Certificate Closure::certificate(const ci::GroundSet& ground, int e) const {
   const auto i = static_cast<std::size_t>(e);
   if (fate[i] == Fate::premise) return trivial_certificate(ground.elementary(e));
   if (fate[i] != Fate::implied) throw std::logic_error("no certificate: the statement is not implied");
@@ -101,14 +94,12 @@ Engine::Engine(int n) : ground_(n), lp_(std::make_unique<Lp>()) {
   for (int e = 0; e < rows; ++e) {
     const ci::Statement& u = ground_.elementary(e);
     glp_set_row_bnds(p, e + 1, GLP_LO, 0.0, 0.0);
-    const ci::Mask sets[4] = {u.a | u.b | u.c, u.c, u.a | u.c, u.b | u.c};
-    const double signs[4] = {1.0, 1.0, -1.0, -1.0};
-    for (int i = 0; i < 4; ++i) {
-      const int j = column_of_[sets[i]];
+    for (const ci::SignedSubset& t : ci::imset_terms(u)) {
+      const int j = column_of_[t.subset];
       if (j == 0) continue;
       ia.push_back(e + 1);
       ja.push_back(j);
-      ar.push_back(signs[i]);
+      ar.push_back(t.sign);
     }
   }
   glp_load_matrix(p, static_cast<int>(ia.size()) - 1, ia.data(), ja.data(), ar.data());
@@ -240,11 +231,9 @@ bool Engine::read_basis(const std::vector<int>& asked, const std::vector<int>& r
     // The four sets of u(a,b|K) are distinct; sets of fewer than two
     // elements have no column (m is 0 there).
     const ci::Statement& u = ground_.elementary(active_rows[r]);
-    const ci::Mask sets[4] = {u.a | u.b | u.c, u.c, u.a | u.c, u.b | u.c};
-    const long signs[4] = {1, 1, -1, -1};
-    for (int i = 0; i < 4; ++i) {
-      const int at = position[static_cast<std::size_t>(column_of_[sets[i]])];
-      if (column_of_[sets[i]] != 0 && at >= 0) system[r].emplace_back(at, signs[i]);
+    for (const ci::SignedSubset& t : ci::imset_terms(u)) {
+      const int at = position[static_cast<std::size_t>(column_of_[t.subset])];
+      if (column_of_[t.subset] != 0 && at >= 0) system[r].emplace_back(at, t.sign);
     }
   }
   const auto primal = solve_exactly(system, bounds);
@@ -388,7 +377,7 @@ bool Engine::accept_model(Values m, const std::vector<int>& asked, const std::ve
   const auto sign = [&](int e) {
     const ci::Statement& u = ground_.elementary(e);
     if (!fits) return sgn(product(m, u));
-    const long p = values[u.a | u.b | u.c] + values[u.c] - values[u.a | u.c] - values[u.b | u.c];
+    const long p = ci::imset_product(values, u);
     return p > 0 ? 1 : p < 0 ? -1 : 0;
   };
   for (int e = 0; e < ground_.elementary_count(); ++e) {
@@ -541,7 +530,7 @@ namespace {
 // still open, which parts are proved implied, the sum of the models found.
 class StructuralSearch {
  public:
-  StructuralSearch(const Ground& ground, std::span<const ci::Statement> failing, const std::vector<char>& premise)
+  StructuralSearch(const ci::GroundSet& ground, std::span<const ci::Statement> failing, const std::vector<char>& premise)
       : ground_(ground),
         marked_(static_cast<std::size_t>(ground.elementary_count()), 0),
         proven_(marked_.size()),
@@ -642,7 +631,7 @@ class StructuralSearch {
   Structural& out() { return out_; }
 
  private:
-  const Ground& ground_;
+  const ci::GroundSet& ground_;
   std::vector<std::vector<int>> parts_;
   std::vector<std::size_t> open_;
   std::vector<char> marked_;

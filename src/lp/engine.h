@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "lp/check.h"
-#include "lp/ground.h"
+#include "ci/ground_set.h"
 
 namespace imset::lp {
 
@@ -82,7 +82,7 @@ struct Closure {
 
   bool implied(int e) const { return fate[static_cast<std::size_t>(e)] <= Fate::implied; }
   // A checked certificate for a premise part or an implied statement.
-  Certificate certificate(const Ground& ground, int e) const;
+  Certificate certificate(const ci::GroundSet& ground, int e) const;
   // A checked model refuting statement e, or null.
   const Values* witness(int e) const;
 };
@@ -107,7 +107,7 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  const Ground& ground() const { return ground_; }
+  const ci::GroundSet& ground() const { return ground_; }
   const Stats& stats() const { return stats_; }
   // Solve with the dual simplex instead of the primal one.
   void use_dual_simplex(bool dual) { dual_ = dual; }
@@ -177,7 +177,7 @@ class Engine {
   bool certificate_from_integers(const std::vector<Integer>& scaled, const std::vector<int>& asked,
                                  const std::vector<char>& premise, Step& step);
 
-  Ground ground_;
+  ci::GroundSet ground_;
   struct Lp;
   std::unique_ptr<Lp> lp_;
   std::vector<int> column_of_;  // subset mask -> column (1-based), 0 for small sets

@@ -15,7 +15,7 @@ namespace {
 // The structural answer read off a closure: a "-" statement is forced when
 // every part is implied; otherwise the models refuting one part of each
 // sum to a model of the whole query (products add, and none is negative).
-void answer_from_closure(const lp::Ground& ground, const Query& query, const lp::Closure& closure, bool certify,
+void answer_from_closure(const ci::GroundSet& ground, const Query& query, const lp::Closure& closure, bool certify,
                          LpAnswer& answer) {
   lp::Values sum(static_cast<std::size_t>(ground.subset_count()));
   for (std::size_t i = 0; i < query.fails.size(); ++i) {
@@ -62,7 +62,7 @@ void LpAnswerer::answer(const Query& query, int n, const LpRequest& request, LpA
   // Every statement's fate at once: the structural answer comes with it.
   const lp::Closure closure = lp.closure(query.holds, request.deadline);
   answer.lps = closure.lps;
-  const lp::Ground& ground = lp.ground();
+  const ci::GroundSet& ground = lp.ground();
   if (closure.timed_out) {
     answer.timed_out = true;
     for (std::size_t i = 0; i < query.fails.size(); ++i) {

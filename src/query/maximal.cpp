@@ -121,7 +121,7 @@ std::size_t swapped(std::size_t code, int n) {
   return code;
 }
 
-bool all_parts_zero(const lp::Ground& ground, const std::vector<char>& zero, const ci::Statement& s) {
+bool all_parts_zero(const ci::GroundSet& ground, const std::vector<char>& zero, const ci::Statement& s) {
   bool all = true;
   ci::for_each_part(
       s, [&](Mask pair, Mask k) { all = all && zero[static_cast<std::size_t>(ground.index(pair, k))] != 0; });
@@ -141,7 +141,7 @@ bool is_maximal(std::size_t code, int n, const std::vector<char>& holds) {
 
 }  // namespace
 
-std::vector<ci::Statement> maximal_statements(const lp::Ground& ground, const std::vector<char>& zero) {
+std::vector<ci::Statement> maximal_statements(const ci::GroundSet& ground, const std::vector<char>& zero) {
   const int n = ground.n();
   // Both orders of the sides are marked, so that a step that puts the
   // least element on the other side is found too.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ci/statement.h"
-#include "lp/ground.h"
+#include "ci/ground_set.h"
 #include "tables/row_set.h"
 
 namespace imset::query {
@@ -21,6 +21,6 @@ inline constexpr int max_listed_variables = 10;
 
 // The same over any number of variables: `zero` says, by the ground's
 // elementary index, which elementary statements hold.
-std::vector<ci::Statement> maximal_statements(const lp::Ground& ground, const std::vector<char>& zero);
+std::vector<ci::Statement> maximal_statements(const ci::GroundSet& ground, const std::vector<char>& zero);
 
 }  // namespace imset::query

@@ -21,7 +21,7 @@ constexpr const char* no_lp_engine =
 #else
 // The maximal statements of a set of elementary ones (by the ground's
 // index), leaving out those whose parts all lie in `given`.
-std::vector<ci::Statement> maximal_beyond(const lp::Ground& ground, const std::vector<char>& zero,
+std::vector<ci::Statement> maximal_beyond(const ci::GroundSet& ground, const std::vector<char>& zero,
                                           const std::vector<char>& given) {
   std::vector<ci::Statement> beyond;
   for (const ci::Statement& s : maximal_statements(ground, zero)) {
@@ -168,7 +168,7 @@ bool Responder::from_lp(const Query& query, const ci::Variables& variables, Find
     refusal = timed_out(query, variables, lp_answer_.undecided);
     return false;
   }
-  const lp::Ground ground(variables.size());
+  const ci::GroundSet ground(variables.size());
   const bool listed = variables.size() <= max_listed_variables;
   findings.structural = lp_answer_.verdict == lp::Verdict::not_implied;
   findings.forced = lp_answer_.forced;

@@ -53,7 +53,7 @@ Values pairs_function(int n) {
 
 std::vector<Statement> every_elementary(int n) {
   std::vector<Statement> all;
-  const Ground ground(n);
+  const imset::ci::GroundSet ground(n);
   all.reserve(static_cast<std::size_t>(ground.elementary_count()));
   for (int e = 0; e < ground.elementary_count(); ++e) all.push_back(ground.elementary(e));
   return all;
@@ -175,7 +175,7 @@ TEST(Engine, DeadlineAlreadyPastLeavesEverythingOpenUndecided) {
   EXPECT_TRUE(closure.timed_out);
   EXPECT_TRUE(closure.models.empty());
   EXPECT_TRUE(closure.proofs.empty());
-  const Ground& ground = engine.ground();
+  const imset::ci::GroundSet& ground = engine.ground();
   for (int e = 0; e < ground.elementary_count(); ++e) {
     const bool premise = ground.elementary(e) == premises[0] || ground.elementary(e) == premises[1];
     EXPECT_EQ(closure.fate[static_cast<std::size_t>(e)], premise ? Closure::Fate::premise : Closure::Fate::undecided);
@@ -184,7 +184,7 @@ TEST(Engine, DeadlineAlreadyPastLeavesEverythingOpenUndecided) {
 
 TEST(Engine, RefusesGroundSetsOutsideItsRange) {
   EXPECT_THROW(Engine(1), std::invalid_argument);
-  EXPECT_THROW(Engine(max_variables + 1), std::invalid_argument);
+  EXPECT_THROW(Engine(imset::ci::max_variables + 1), std::invalid_argument);
   Engine engine(3);
   EXPECT_THROW(engine.closure(std::vector<Statement>{st(bit(0), bit(3))}), std::invalid_argument);
 }

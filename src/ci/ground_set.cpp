@@ -1,19 +1,19 @@
-#include "lp/ground.h"
+#include "ci/ground_set.h"
 
 #include <bit>
 #include <stdexcept>
 #include <string>
 
-namespace imset::lp {
+namespace imset::ci {
 
-bool valid_over(int n, const ci::Statement& s) {
-  const ci::Mask all = (ci::Mask{1} << n) - 1;
+bool valid_over(int n, const Statement& s) {
+  const Mask all = (Mask{1} << n) - 1;
   return s.a != 0 && s.b != 0 && (s.a & s.b) == 0 && (s.c & (s.a | s.b)) == 0 && (s.elements() & ~all) == 0;
 }
 
-Ground::Ground(int n) : n_(n) {
+GroundSet::GroundSet(int n) : n_(n) {
   if (n < min_variables || n > max_variables) {
-    throw std::invalid_argument("the LP engine works over " + std::to_string(min_variables) + " to " +
+    throw std::invalid_argument("a ground set has " + std::to_string(min_variables) + " to " +
                                 std::to_string(max_variables) + " variables, not " + std::to_string(n));
   }
   const auto un = static_cast<std::size_t>(n);
@@ -23,17 +23,17 @@ Ground::Ground(int n) : n_(n) {
   for (int a = 0; a < n; ++a) {
     for (int b = a + 1; b < n; ++b, ++pair) {
       pair_number_[static_cast<std::size_t>(a) * un + static_cast<std::size_t>(b)] = pair;
-      const ci::Mask ab = (ci::Mask{1} << a) | (ci::Mask{1} << b);
-      for (ci::Mask k = 0; k <= all(); ++k) {
+      const Mask ab = (Mask{1} << a) | (Mask{1} << b);
+      for (Mask k = 0; k <= all(); ++k) {
         if ((k & ab) != 0) continue;
         index_[(static_cast<std::size_t>(pair) << un) + k] = static_cast<int>(elementary_.size());
-        elementary_.push_back(ci::Statement{ci::Mask{1} << a, ci::Mask{1} << b, k});
+        elementary_.push_back(Statement{Mask{1} << a, Mask{1} << b, k});
       }
     }
   }
 }
 
-int Ground::index(ci::Mask pair, ci::Mask k) const {
+int GroundSet::index(Mask pair, Mask k) const {
   if (std::popcount(pair) != 2 || ((pair | k) & ~all()) != 0 || (pair & k) != 0) return -1;
   const int a = std::countr_zero(pair);
   const int b = std::countr_zero(pair & (pair - 1));
@@ -42,11 +42,11 @@ int Ground::index(ci::Mask pair, ci::Mask k) const {
   return index_[(static_cast<std::size_t>(number) << n_) + k];
 }
 
-std::vector<int> Ground::parts(const ci::Statement& s) const {
+std::vector<int> GroundSet::parts(const Statement& s) const {
   if (!valid_over(n_, s)) throw std::invalid_argument("not a statement over " + std::to_string(n_) + " variables");
   std::vector<int> out;
-  ci::for_each_part(s, [&](ci::Mask pair, ci::Mask k) { out.push_back(index(pair, k)); });
+  ci::for_each_part(s, [&](Mask pair, Mask k) { out.push_back(index(pair, k)); });
   return out;
 }
 
-}  // namespace imset::lp
+}  // namespace imset::ci
