@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "query/answer.h"
-#include "query/query.h"
-#include "query/ray_index.h"
-#include "query/statement.h"
+#include "language/query.h"
+#include "language/statement.h"
+#include "rays/answer.h"
+#include "rays/ray_index.h"
 #include "support/cone_lp.h"
 
 namespace {
@@ -27,15 +27,15 @@ struct Query {
   imset::RowSet holds;
   imset::RowSet fails;
 
-  imset::query::QueryRows rows() const {
-    imset::query::QueryRows rows{holds, {}};
+  imset::language::QueryRows rows() const {
+    imset::language::QueryRows rows{holds, {}};
     fails.for_each([&](int p) { rows.failing.push_back(imset::RowSet::of(p)); });
     return rows;
   }
   std::string text() const {
     std::string text;
-    holds.for_each([&](int p) { text.append(text.empty() ? "+" : " +").append(imset::query::row_name(p)); });
-    fails.for_each([&](int p) { text.append(text.empty() ? "-" : " -").append(imset::query::row_name(p)); });
+    holds.for_each([&](int p) { text.append(text.empty() ? "+" : " +").append(imset::language::row_name(p)); });
+    fails.for_each([&](int p) { text.append(text.empty() ? "-" : " -").append(imset::language::row_name(p)); });
     return text;
   }
 };
@@ -76,18 +76,18 @@ int main(int argc, char** argv) {
   const std::vector<Query> queries = random_queries(count, static_cast<unsigned>(std::atoi(argv[5])));
 
   Clock::time_point start = Clock::now();
-  imset::query::RayIndex index;
+  imset::rays::RayIndex index;
   std::string error;
-  if (!imset::query::load_rays(argv[2], index, error)) {
+  if (!imset::rays::load_rays(argv[2], index, error)) {
     std::fprintf(stderr, "query_bench: %s\n", error.c_str());
     return 1;
   }
   std::printf("load_ms %.3f\n", 1e3 * seconds_since(start));
 
-  imset::query::Answerer answerer(index);
-  imset::query::Answer answer;
+  imset::rays::Answerer answerer(index);
+  imset::rays::Answer answer;
   std::vector<bool> structural(count);
-  std::vector<imset::query::QueryRows> rows;
+  std::vector<imset::language::QueryRows> rows;
   for (const Query& q : queries) rows.push_back(q.rows());
   for (const bool full : {false, true}) {
     start = Clock::now();

@@ -19,13 +19,13 @@
 
 #include "ci/statement.h"
 #include "ci/variables.h"
-#include "query/answer.h"
-#include "query/data_path.h"
-#include "query/query.h"
-#include "query/ray_index.h"
-#include "query/report.h"
-#include "query/respond.h"
-#include "query/statement.h"
+#include "core/data_path.h"
+#include "core/report.h"
+#include "core/responder.h"
+#include "language/query.h"
+#include "language/statement.h"
+#include "rays/answer.h"
+#include "rays/ray_index.h"
 
 #ifndef IMSET_PYTHON_INSTALL_DIR
 #error "IMSET_PYTHON_INSTALL_DIR and IMSET_VERSION must be defined by the build"
@@ -33,7 +33,9 @@
 
 namespace py = pybind11;
 using namespace imset;
-using namespace imset::query;
+using namespace imset::language;
+using namespace imset::rays;
+using namespace imset::core;
 
 namespace {
 
@@ -70,7 +72,7 @@ std::string module_rays_path() {
 }
 
 // Called with the GIL held; the loading itself runs without it.
-std::shared_ptr<const RayIndex> rays() {
+std::shared_ptr<const RayIndex> loaded_rays() {
   {
     const std::lock_guard lock(rays_mutex);
     if (current_rays) return current_rays;
@@ -478,7 +480,7 @@ PYBIND11_MODULE(imset, m) {
       [](const std::string& query, const py::object& variables, bool implied, const py::object& time_limit) {
         const double seconds = check_time_limit(time_limit);
         const ci::Variables names = variables_from(variables);
-        const std::shared_ptr<const RayIndex> index = rays();
+        const std::shared_ptr<const RayIndex> index = loaded_rays();
         nlohmann::ordered_json object;
         {
           const py::gil_scoped_release release;
@@ -496,7 +498,7 @@ PYBIND11_MODULE(imset, m) {
         const ci::Variables names = variables_from(variables);
         std::vector<std::string> texts;
         for (const py::handle q : queries) texts.push_back(q.cast<std::string>());
-        const std::shared_ptr<const RayIndex> index = rays();
+        const std::shared_ptr<const RayIndex> index = loaded_rays();
         std::vector<Asked> asked;
         {
           const py::gil_scoped_release release;
@@ -538,7 +540,7 @@ PYBIND11_MODULE(imset, m) {
         const ci::Variables names = variables_from(variables);
         Query query{premises_from(premises, names), {statement_from(statement, names)}};
         const int n = variable_count(query, names);
-        const std::shared_ptr<const RayIndex> index = rays();
+        const std::shared_ptr<const RayIndex> index = loaded_rays();
         const py::gil_scoped_release release;
         if (n > ground_size) {
           // Past five variables the LP engine: implied when no model exists.
@@ -560,7 +562,7 @@ PYBIND11_MODULE(imset, m) {
         const Query query{premises_from(premises, names), {}};
         const int n = variable_count(query, names);
         const ci::Variables over = n == names.size() ? names : ci::Variables::digits(n);
-        const std::shared_ptr<const RayIndex> index = rays();
+        const std::shared_ptr<const RayIndex> index = loaded_rays();
         std::vector<std::string> implied;
         {
           const py::gil_scoped_release release;

@@ -15,17 +15,19 @@
 #include <string_view>
 #include <vector>
 
-#include "query/inputs.h"
-#include "query/ray_index.h"
-#include "query/report.h"
-#include "query/respond.h"
-#include "query/statement.h"
+#include "core/report.h"
+#include "core/responder.h"
+#include "language/query_sources.h"
+#include "language/statement.h"
+#include "rays/ray_index.h"
 #include "text/output.h"
 
 namespace {
 
 using namespace imset;
-using namespace imset::query;
+using namespace imset::language;
+using namespace imset::rays;
+using namespace imset::core;
 using Json = nlohmann::ordered_json;
 
 constexpr int status_failure = 1;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "query/inputs.h"
-#include "query/query.h"
+#include "language/query.h"
+#include "language/query_sources.h"
 
 namespace {
 std::string path;
@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::write_file(path, data, size);
-  imset::query::QueryInputs inputs;
-  imset::query::add_query_file(path, inputs);
-  fuzz::require(inputs.errors.size() <= imset::query::errors_per_source + 1);
-  for (const imset::query::SourcedQuery& sourced : inputs.queries) {
-    const imset::query::Query& query = sourced.query;
+  imset::language::QueryInputs inputs;
+  imset::language::add_query_file(path, inputs);
+  fuzz::require(inputs.errors.size() <= imset::language::errors_per_source + 1);
+  for (const imset::language::SourcedQuery& sourced : inputs.queries) {
+    const imset::language::Query& query = sourced.query;
     fuzz::require(!query.holds.empty() || !query.fails.empty());
     fuzz::require(std::ranges::none_of(query.holds, [&](const imset::ci::Statement& s) {
       return std::ranges::find(query.fails, s) != query.fails.end();
@@ -35,10 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require((s.elements() & ~variables.all()) == 0);
       }
     }
-    imset::query::Query again;
-    imset::query::QueryError error;
-    fuzz::require(imset::query::parse_query_line(imset::query::query_text(query, variables), variables, again, error) ==
-                  imset::query::LineKind::query);
+    imset::language::Query again;
+    imset::language::QueryError error;
+    fuzz::require(imset::language::parse_query_line(imset::language::query_text(query, variables), variables, again,
+                                                    error) == imset::language::LineKind::query);
     fuzz::require(again == query);
   }
   return 0;

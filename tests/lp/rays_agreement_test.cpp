@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "language/statement.h"
 #include "lp/check.h"
 #include "lp/engine.h"
-#include "query/answer.h"
-#include "query/ray_index.h"
-#include "query/statement.h"
+#include "rays/answer.h"
+#include "rays/ray_index.h"
 #include "tables/imsets.h"
 
 namespace {
@@ -23,13 +23,14 @@ using imset::RowSet;
 using imset::ci::Mask;
 using imset::ci::Statement;
 using namespace imset::lp;
-namespace query = imset::query;
+namespace language = imset::language;
+namespace rays = imset::rays;
 
-const query::RayIndex& shipped() {
-  static const query::RayIndex index = [] {
-    query::RayIndex loaded;
+const rays::RayIndex& shipped() {
+  static const rays::RayIndex index = [] {
+    rays::RayIndex loaded;
     std::string error;
-    if (!query::load_rays(IMSET_DATA_DIR "/extreme-rays-types.txt", loaded, error)) ADD_FAILURE() << error;
+    if (!rays::load_rays(IMSET_DATA_DIR "/extreme-rays-types.txt", loaded, error)) ADD_FAILURE() << error;
     return loaded;
   }();
   return index;
@@ -59,14 +60,14 @@ std::vector<Statement> random_premises(int n, std::mt19937& random) {
   std::vector<Statement> premises;
   for (int k = static_cast<int>(random() % 6); k > 0; --k) {
     const Statement s = random_statement(n, random);
-    if (!aimed || query::part_rows(s).is_subset_of(aim)) premises.push_back(s);
+    if (!aimed || language::part_rows(s).is_subset_of(aim)) premises.push_back(s);
   }
   return premises;
 }
 
 RowSet held_rows(const std::vector<Statement>& premises) {
   RowSet held;
-  for (const Statement& s : premises) held = held | query::part_rows(s);
+  for (const Statement& s : premises) held = held | language::part_rows(s);
   return held;
 }
 
@@ -81,12 +82,12 @@ struct Counts {
 void compare(Engine& engine, const std::vector<Statement>& premises, const std::vector<Statement>& failing,
              const std::string& where, Counts& counts) {
   const int n = engine.ground().n();
-  const RowSet within = query::rows_within((Mask{1} << n) - 1);
-  query::Answerer answerer(shipped());
-  query::Answer rays;
-  query::QueryRows rows{held_rows(premises), {}};
-  for (const Statement& s : failing) rows.failing.push_back(query::part_rows(s));
-  answerer.answer(rows, true, rays);
+  const RowSet within = language::rows_within((Mask{1} << n) - 1);
+  rays::Answerer answerer(shipped());
+  rays::Answer from_rays;
+  language::QueryRows rows{held_rows(premises), {}};
+  for (const Statement& s : failing) rows.failing.push_back(language::part_rows(s));
+  answerer.answer(rows, true, from_rays);
 
   const Closure closure = engine.closure(premises);
   ASSERT_FALSE(closure.timed_out) << where;
@@ -103,11 +104,11 @@ void compare(Engine& engine, const std::vector<Statement>& premises, const std::
       ++counts.refuted;
     }
   }
-  EXPECT_EQ(lp_implied, rays.implied & within) << where;
+  EXPECT_EQ(lp_implied, from_rays.implied & within) << where;
 
   const Structural answer = engine.structural(premises, failing);
-  EXPECT_EQ(answer.verdict == Verdict::not_implied, rays.structural) << where;
-  EXPECT_EQ(answer.forced, rays.forced) << where;
+  EXPECT_EQ(answer.verdict == Verdict::not_implied, from_rays.structural) << where;
+  EXPECT_EQ(answer.forced, from_rays.forced) << where;
   if (answer.witness) {
     EXPECT_TRUE(check_model(n, *answer.witness, premises, failing)) << where;
     ++counts.structural;

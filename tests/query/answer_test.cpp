@@ -5,17 +5,19 @@
 #include <random>
 #include <string>
 
-#include "query/answer.h"
-#include "query/maximal.h"
-#include "query/query.h"
-#include "query/ray_index.h"
-#include "query/statement.h"
+#include "core/maximal.h"
+#include "language/query.h"
+#include "language/statement.h"
+#include "rays/answer.h"
+#include "rays/ray_index.h"
 #include "support/random_statements.h"
 #include "tables/imsets.h"
 
 namespace {
 
-using namespace imset::query;
+using namespace imset::language;
+using namespace imset::rays;
+using namespace imset::core;
 using imset::RowSet;
 using imset::ci::Statement;
 using imset::ci::Variables;

@@ -7,14 +7,15 @@
 
 #include "support/cone_lp.h"
 
-#include "query/answer.h"
-#include "query/ray_index.h"
-#include "query/statement.h"
+#include "language/statement.h"
+#include "rays/answer.h"
+#include "rays/ray_index.h"
 #include "tables/imsets.h"
 
 namespace {
 
-using namespace imset::query;
+using namespace imset::language;
+using namespace imset::rays;
 using imset::elementary_count;
 using imset::RowSet;
 using imset::testing::ConeLp;

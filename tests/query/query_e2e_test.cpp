@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "query/statement.h"
+#include "language/statement.h"
 #include "tables/imsets.h"
 
 namespace {
@@ -136,7 +136,8 @@ std::vector<std::string> random_queries(unsigned seed, int count) {
       asked[static_cast<int>(random() % imset::elementary_count)] = random() % 3 == 0 ? '-' : '+';
     }
     std::string line;
-    for (const auto& [p, sign] : asked) line += std::string(line.empty() ? "" : " ") + sign + imset::query::row_name(p);
+    for (const auto& [p, sign] : asked)
+      line += std::string(line.empty() ? "" : " ") + sign + imset::language::row_name(p);
     lines.push_back(line);
   }
   return lines;
@@ -156,9 +157,9 @@ std::vector<long long> products(const Values& values) {
 // The product of a function with a statement's semi-elementary imset,
 // m(ABC) + m(C) - m(AC) - m(BC): zero exactly when the statement holds.
 long long semi_elementary_product(const Values& values, const std::string& name) {
-  imset::query::StatementError error;
+  imset::language::StatementError error;
   imset::ci::Statement s;
-  EXPECT_TRUE(imset::query::parse_statement(name, imset::ci::Variables(), s, error)) << name;
+  EXPECT_TRUE(imset::language::parse_statement(name, imset::ci::Variables(), s, error)) << name;
   const auto m = [&](unsigned mask) {
     const int k = imset::subset_index_of_mask(mask);
     return k < 0 ? 0LL : values[static_cast<std::size_t>(k)];
@@ -354,7 +355,7 @@ TEST(QueryProgram, SetStatementsAreAnsweredAsTheirParts) {
     // A "-" statement among the parts is a fault when written part by part.
     std::string failing;
     do {
-      failing = " -" + imset::query::row_name(static_cast<int>(random() % imset::elementary_count));
+      failing = " -" + imset::language::row_name(static_cast<int>(random() % imset::elementary_count));
     } while (part_line.find(" +" + failing.substr(2) + " ") != std::string::npos ||
              part_line.ends_with(" +" + failing.substr(2)));
     sets += set_line + failing + "\n";

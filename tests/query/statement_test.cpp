@@ -7,17 +7,18 @@
 
 #include "ci/statement.h"
 #include "input/vector_file.h"
-#include "query/inputs.h"
-#include "query/query.h"
-#include "query/ray_index.h"
-#include "query/statement.h"
+#include "language/query.h"
+#include "language/query_sources.h"
+#include "language/statement.h"
+#include "rays/ray_index.h"
 #include "support/random_statements.h"
 #include "tables/imsets.h"
 #include "tables/subsets.h"
 
 namespace {
 
-using namespace imset::query;
+using namespace imset::language;
+using namespace imset::rays;
 using imset::ci::Statement;
 using imset::ci::Variables;
 using imset::testing::random_statement;

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "ci/statement.h"
-#include "query/statement.h"
+#include "language/statement.h"
 #include "tables/row_set.h"
 
 namespace imset::testing {
@@ -36,7 +36,7 @@ inline ci::Statement random_statement(std::mt19937& random) {
 
 // An elementary statement, any row alike.
 inline ci::Statement random_elementary(std::mt19937& random) {
-  return query::row_statement(static_cast<int>(random() % elementary_count));
+  return language::row_statement(static_cast<int>(random() % elementary_count));
 }
 
 }  // namespace imset::testing

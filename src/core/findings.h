@@ -1,0 +1,43 @@
+// What is found about one query, whichever engine found it, and the count
+// of answers a run closes with.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "ci/statement.h"
+#include "lp/check.h"
+#include "rays/answer.h"
+#include "rays/ray_index.h"
+
+namespace imset::core {
+
+struct Tally {
+  std::size_t queries = 0;
+  std::size_t models = 0;
+  std::size_t without_ray = 0;
+  long lps = 0;  // linear programs solved, by either engine's certificates too
+};
+
+// What is printed about one query, whichever engine found it.
+struct Findings {
+  bool structural = false;
+  std::vector<std::size_t> forced;            // "-" statements implied, by index
+  std::vector<ci::Statement> witness_holds;   // the maximal statements that hold in the witness
+  std::optional<lp::Values> model;            // the witness, 2^N values by subset mask, when wanted
+  std::vector<ci::Statement> implied;         // every elementary statement implied, when asked
+  std::vector<ci::Statement> implied_beyond;  // the maximal implied ones beyond the given, when asked
+  std::vector<lp::Certificate> certificates;  // when asked
+  // From the rays: the rays whose sum is the witness, the first single ray.
+  const rays::RayIndex* index = nullptr;
+  std::vector<std::uint32_t> witness_rays;
+  std::uint32_t ray = rays::no_ray;
+  long lps = 0;  // linear programs the answer took
+};
+
+// Counts one answer in the closing count.
+void count_answer(Tally& tally, const Findings& findings);
+
+}  // namespace imset::core

@@ -1,0 +1,41 @@
+// Printing the answers: a few lines of text per query and a closing count,
+// or one JSON object per query per line. Statements are written in the
+// names the query was asked in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ci/variables.h"
+#include "core/findings.h"
+#include "language/query_sources.h"
+#include "lp/check.h"
+#include "text/output.h"
+
+namespace imset::core {
+
+struct TextDetails {
+  bool implied = false;  // the statements implied beyond the given ones
+  bool values = false;   // the witness's values
+  bool certify = false;  // the certificates
+};
+
+void print_text_answer(Output& out, const language::QueryInputs& inputs, const language::SourcedQuery& query,
+                       const Findings& findings, TextDetails details);
+void print_text_tally(Output& out, const Tally& tally);
+
+void print_json_answer(Output& out, const language::QueryInputs& inputs, const language::SourcedQuery& query,
+                       const Findings& findings, bool certify);
+
+// The object print_json_answer prints, for a query from `source`, `line`.
+nlohmann::ordered_json json_answer(const std::string& source, std::uint32_t line, const language::Query& query,
+                                   const ci::Variables& variables, const Findings& findings, bool certify);
+
+// "u(0,1) + u(0,2|1) = u(0,1|2) + u(0,2)": a certificate as an identity.
+std::string certificate_text(const lp::Certificate& certificate, const ci::Variables& variables);
+
+}  // namespace imset::core
