@@ -44,7 +44,7 @@ class Maker {
   std::mt19937& engine() { return random_; }
 
   std::string never_matching(const SetFunction& record) {
-    const imset::ImsetValues values = imset::imset_values(renamed(record));
+    const imset::ImsetProducts values = imset::imset_products(renamed(record));
     std::vector<std::size_t> nonzero_rows;
     for (std::size_t p = 0; p < elementary_count; ++p) {
       if (values[p] != 0) nonzero_rows.push_back(p);
@@ -64,7 +64,7 @@ class Maker {
   // The zero pattern of one renaming of the record, with about a third
   // of the positions set free.
   std::string matching(const SetFunction& record) {
-    const imset::ImsetValues values = imset::imset_values(renamed(record));
+    const imset::ImsetProducts values = imset::imset_products(renamed(record));
     std::vector<char> signs(elementary_count, 'x');
     for (std::size_t p = 0; p < elementary_count; ++p) {
       if (!chance(35)) signs[p] = values[p] == 0 ? '+' : '-';

@@ -155,7 +155,7 @@ void time_per_record(benchmark::State& state, Compute compute) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records->values.size()));
 }
 
-void BM_ImsetValues(benchmark::State& state) { time_per_record(state, imset_values); }
+void BM_ImsetValues(benchmark::State& state) { time_per_record(state, imset_products); }
 BENCHMARK(BM_ImsetValues);
 
 // Which of the 80 imset values are zero, as the search computes it for
@@ -171,7 +171,7 @@ VectorSet never_matching_vectors(const Records& records) {
   VectorSet vectors;
   vectors.count = max_vectors;
   for (std::size_t i = 0; i < max_vectors; ++i) {
-    const ImsetValues imset = imset_values(records.values[i * 13 % records.values.size()]);
+    const ImsetProducts imset = imset_products(records.values[i * 13 % records.values.size()]);
     std::size_t extra_zero = 0;
     for (std::size_t p = 0, nonzero_seen = 0; p < elementary_count; ++p) {
       if (imset[p] != 0 && nonzero_seen++ <= i % 7) extra_zero = p;

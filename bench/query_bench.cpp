@@ -77,9 +77,9 @@ int main(int argc, char** argv) {
 
   Clock::time_point start = Clock::now();
   imset::rays::RayIndex index;
-  std::string error;
+  imset::Error error;
   if (!imset::rays::load_rays(argv[2], index, error)) {
-    std::fprintf(stderr, "query_bench: %s\n", error.c_str());
+    std::fprintf(stderr, "query_bench: %s\n", error.message.c_str());
     return 1;
   }
   std::printf("load_ms %.3f\n", 1e3 * seconds_since(start));

@@ -80,7 +80,7 @@ class CaseMaker {
   // A vector that the given values satisfy, loosened at random positions,
   // or a sparse random demand.
   std::string vector_line(const SetFunction& target) {
-    const ImsetValues imset = imset_values(target);
+    const ImsetProducts imset = imset_products(target);
     std::string line;
     const bool aimed = chance(70);
     for (std::size_t p = 0; p < elementary_count; ++p) {

@@ -113,7 +113,7 @@ TEST(InnerProduct, WrapsModulo2To32AndAgreesWithSparseRows) {
   extremes.fill(std::numeric_limits<std::int32_t>::min());
   extremes[3] = std::numeric_limits<std::int32_t>::max();
   extremes[24] = -7;
-  const ImsetValues sparse = imset_values(extremes);
+  const ImsetProducts sparse = imset_products(extremes);
   const std::array<std::int32_t, elementary_count> small = exact_imset_values(SetFunction{1, -2, 3, 0, 5, 8, -13});
   for (std::size_t p = 0; p < elementary_count; ++p) {
     EXPECT_EQ(sparse[p], inner_product(extremes, elementary_table[p])) << "row " << p;
@@ -146,9 +146,9 @@ TEST(SubsetImage, RowsAreOneToOneKeepingSizeInLexicographicOrder) {
 TEST(RowImage, CarriesImsetValuesToTheRenamedRecord) {
   SetFunction record{};
   for (std::size_t k = 0; k < subset_count; ++k) record[k] = static_cast<std::int32_t>(k * k * 7 + 3 * k + 1);
-  const ImsetValues of_record = imset_values(record);
+  const ImsetProducts of_record = imset_products(record);
   for (std::size_t j = 0; j < renaming_count; ++j) {
-    const ImsetValues of_renamed = imset_values(renamed_values(record, j));
+    const ImsetProducts of_renamed = imset_products(renamed_values(record, j));
     std::set<int> rows;
     for (std::size_t p = 0; p < elementary_count; ++p) {
       rows.insert(row_image[j][p]);

@@ -77,20 +77,20 @@ static_assert(table.entries[0].statement == ci::Statement{0b01000, 0b10000, 0b00
 
 }  // namespace
 
-std::vector<ci::Statement> maximal_statements(const RowSet& zeros, ci::Mask ground) {
+std::vector<ci::Statement> maximal_statements(const RowSet& zeros, ci::Mask variables) {
   std::vector<ci::Statement> listed;
   const auto holds = [&](std::size_t code) {
     const RowSet& parts = table.parts_by_code[code];
     return !parts.empty() && parts.is_subset_of(zeros);
   };
   for (const Entry& entry : table.entries) {
-    if ((entry.statement.elements() & ~ground) != 0 || !entry.parts.is_subset_of(zeros)) continue;
+    if ((entry.statement.elements() & ~variables) != 0 || !entry.parts.is_subset_of(zeros)) continue;
     // Larger statements that hold are reached one step at a time: an
     // element of the ground set added to a side, or moved from C to one.
     bool maximal = true;
     for (int e = 0; e < ground_size && maximal; ++e) {
       const std::size_t place = place_of(entry.code, e);
-      if (((ground >> e) & 1U) == 0 || place == first || place == second) continue;
+      if (((variables >> e) & 1U) == 0 || place == first || place == second) continue;
       maximal = !holds(with_place(entry.code, e, first)) && !holds(with_place(entry.code, e, second));
     }
     if (maximal) listed.push_back(entry.statement);

@@ -14,7 +14,7 @@ namespace imset::core {
 
 // The maximal statements over the variables of `ground` whose parts are
 // all in `zeros`, in canonical order.
-std::vector<ci::Statement> maximal_statements(const RowSet& zeros, ci::Mask ground);
+std::vector<ci::Statement> maximal_statements(const RowSet& zeros, ci::Mask variables);
 
 // Past this many variables the statements (4^N of them) are not listed.
 inline constexpr int max_listed_variables = 10;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <sstream>
+#include <stdexcept>
 
 #include "core/maximal.h"
 #include "language/statement.h"
@@ -10,9 +11,6 @@
 
 namespace imset::core {
 namespace {
-
-constexpr int status_bad_input = 2;
-constexpr int status_failure = 1;
 
 #ifdef IMSET_WITHOUT_LP_ENGINE
 constexpr const char* no_lp_engine =
@@ -47,9 +45,9 @@ lp::Values model_values(const std::array<std::int64_t, subset_count>& sum, int n
 
 }  // namespace
 
-std::string refusal_text(const Refusal& refusal, const std::string& source, std::uint32_t line) {
+std::string refusal_text(const Error& refusal, const std::string& source, std::uint32_t line) {
   const std::string where = source + " line " + std::to_string(line);
-  return refusal.status == status_failure
+  return refusal.kind == Error::Kind::internal
              ? "internal error: " + refusal.message + " for " + where + "; please report it"
              : where + ": " + refusal.message;
 }
@@ -66,7 +64,7 @@ lp::Deadline Responder::deadline() const {
          std::chrono::duration_cast<lp::Clock::duration>(std::chrono::duration<double>(settings_.time_limit));
 }
 
-Refusal Responder::timed_out(const language::Query& query, const ci::Variables& variables,
+Error Responder::timed_out(const language::Query& query, const ci::Variables& variables,
                              const std::vector<std::size_t>& undecided) const {
   std::ostringstream message;
   message << "no answer within the time limit of " << settings_.time_limit << " s";
@@ -75,37 +73,59 @@ Refusal Responder::timed_out(const language::Query& query, const ci::Variables& 
     for (const std::size_t i : undecided) message << " -" << ci::statement_text(query.fails[i], variables);
     message << " undecided";
   }
-  return {status_bad_input, message.str(), true};
+  Error refusal = input_error(message.str());
+  refusal.kind = Error::Kind::out_of_time;
+  return refusal;
 }
 
 bool Responder::answer(const language::Query& query, const ci::Variables& variables, Findings& findings,
-                       Refusal& refusal) {
+                       Error& refusal) {
   findings = {};
   const int n = variables.size();
   if (!uses_rays(n)) return from_lp(query, variables, findings, refusal);
   if (n > ground_size) {
-    refusal = {status_bad_input, "the rays answer over at most five variables, this query has " + std::to_string(n) +
-                                     "; use --engine lp or auto"};
+    refusal = input_error("the rays answer over at most five variables, this query has " + std::to_string(n) +
+                          "; use --engine lp or auto");
     return false;
   }
   return from_rays(query, variables, findings, refusal);
 }
 
-bool Responder::from_rays(const language::Query& query, const ci::Variables& variables, Findings& findings,
-                          Refusal& refusal) {
+bool Responder::load_rays(Error& refusal) {
   if (index_ == nullptr) {
-    std::string error;
-    index_ = rays_(error);
-    if (index_ == nullptr) {
-      refusal = {status_bad_input, error};
-      return false;
-    }
+    index_ = rays_(refusal);
+    if (index_ == nullptr) return false;
     answerer_ = std::make_unique<rays::Answerer>(*index_);
   }
+  return true;
+}
+
+bool Responder::implies(const language::Query& query, const ci::Variables& variables, bool& implied,
+                        Error& refusal) {
+  if (query.fails.size() != 1) throw std::invalid_argument("implies asks about one statement");
+  if (!uses_rays(variables.size()) || variables.size() > ground_size) {
+    Findings findings;
+    if (!answer(query, variables, findings, refusal)) return false;
+    implied = !findings.structural;
+    return true;
+  }
+  if (!load_rays(refusal)) return false;
+  // Implied when all its parts are in the closure: a "-" statement
+  // imset-query calls forced.
+  RowSet held;
+  for (const ci::Statement& s : query.holds) held = held | language::part_rows(s);
+  const RowSet parts = language::part_rows(query.fails.front());
+  implied = parts.is_subset_of(answerer_->implied_rows(held, parts));
+  return true;
+}
+
+bool Responder::from_rays(const language::Query& query, const ci::Variables& variables, Findings& findings,
+                          Error& refusal) {
+  if (!load_rays(refusal)) return false;
   const language::QueryRows rows = language::query_rows(query);
   answerer_->answer(rows, settings_.closure, answer_);
   if (!rays::answer_realises(*index_, rows, answer_)) {
-    refusal = {status_failure, "an answer does not realise its query"};
+    refusal = internal_error("an answer does not realise its query");
     return false;
   }
   findings.structural = answer_.structural;
@@ -131,7 +151,7 @@ bool Responder::from_rays(const language::Query& query, const ci::Variables& var
   }
   if (!settings_.certify) return true;
 #ifdef IMSET_WITHOUT_LP_ENGINE
-  refusal = {status_bad_input, no_lp_engine};
+  refusal = input_error(no_lp_engine);
   return false;
 #else
   // The rays give no certificates: the LP engine proves what they found.
@@ -148,7 +168,7 @@ bool Responder::from_rays(const language::Query& query, const ci::Variables& var
   }
   if (!lp_.certify(query, variables.size(), targets, deadline(), lp_answer_)) {
     refusal =
-        lp_answer_.timed_out ? timed_out(query, variables, {}) : Refusal{status_failure, "the two engines disagree"};
+        lp_answer_.timed_out ? timed_out(query, variables, {}) : internal_error("the two engines disagree");
     return false;
   }
   findings.certificates = std::move(lp_answer_.certificates);
@@ -158,12 +178,12 @@ bool Responder::from_rays(const language::Query& query, const ci::Variables& var
 }
 
 bool Responder::from_lp(const language::Query& query, const ci::Variables& variables, Findings& findings,
-                        Refusal& refusal) {
+                        Error& refusal) {
 #ifdef IMSET_WITHOUT_LP_ENGINE
   (void)query;
   (void)variables;
   (void)findings;
-  refusal = {status_bad_input, no_lp_engine};
+  refusal = input_error(no_lp_engine);
   return false;
 #else
   lp_.answer(query, variables.size(), {settings_.closure, settings_.certify, deadline()}, lp_answer_);

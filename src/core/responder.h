@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ci/variables.h"
+#include "status/error.h"
 #include "core/findings.h"
 #include "core/lp_answer.h"
 #include "language/query.h"
@@ -30,20 +31,12 @@ struct AnswerSettings {
   double time_limit = 0;        // seconds for one query; 0 for none
 };
 
-// Why a query got no answer: status 2 (the query cannot be answered as
-// asked, or not in time) or 1 (a fault of the program), and the message.
-struct Refusal {
-  int status = 0;
-  std::string message;
-  bool timed_out = false;  // the time limit ran out
-};
-
-// A refusal as said of the query asked at line `line` of `source`: a
-// fault of the program asks to be reported.
-std::string refusal_text(const Refusal& refusal, const std::string& source, std::uint32_t line);
+// Why a query got no answer, as said of the query asked at line `line` of
+// `source`: a fault of the program asks to be reported.
+std::string refusal_text(const Error& refusal, const std::string& source, std::uint32_t line);
 
 // The rays, loaded when first needed; nullptr with the message otherwise.
-using RaySource = std::function<const rays::RayIndex*(std::string& error)>;
+using RaySource = std::function<const rays::RayIndex*(Error& error)>;
 
 class Responder {
  public:
@@ -52,15 +45,20 @@ class Responder {
   // Whether this query goes to the rays.
   bool uses_rays(int n) const;
   void set_time_limit(double seconds) { settings_.time_limit = seconds; }
-  // The findings of one query asked in `variables`; false with the
-  // refusal filled in.
-  bool answer(const language::Query& query, const ci::Variables& variables, Findings& findings, Refusal& refusal);
+  // The findings of one query asked in `variables`; false with the reason
+  // it got none (bad_input: it cannot be answered as asked; out_of_time;
+  // internal: an answer failed its check).
+  bool answer(const language::Query& query, const ci::Variables& variables, Findings& findings, Error& refusal);
+  // Whether the query's "+" statements imply its one "-" statement: the
+  // closure alone, without a witness, where the rays answer.
+  bool implies(const language::Query& query, const ci::Variables& variables, bool& implied, Error& refusal);
 
  private:
-  bool from_rays(const language::Query& query, const ci::Variables& variables, Findings& findings, Refusal& refusal);
-  bool from_lp(const language::Query& query, const ci::Variables& variables, Findings& findings, Refusal& refusal);
+  bool load_rays(Error& refusal);
+  bool from_rays(const language::Query& query, const ci::Variables& variables, Findings& findings, Error& refusal);
+  bool from_lp(const language::Query& query, const ci::Variables& variables, Findings& findings, Error& refusal);
   lp::Deadline deadline() const;
-  Refusal timed_out(const language::Query& query, const ci::Variables& variables,
+  Error timed_out(const language::Query& query, const ci::Variables& variables,
                     const std::vector<std::size_t>& undecided) const;
 
   AnswerSettings settings_;

@@ -9,7 +9,7 @@ void print_report(Output& out, int vector_index, const SignCodes& codes, std::in
   out.write_text("):");
   for (const std::int32_t code : codes) out.write_char(code == code_zero ? '+' : code == code_nonzero ? '-' : '0');
   out.write_text("\nImset: ");
-  for (const std::int32_t value : imset_values(values)) {
+  for (const std::int32_t value : imset_products(values)) {
     out.write_char(' ');
     out.write_int(value);
   }

@@ -5,6 +5,7 @@
 #include "imset-check/report.h"
 #include "input/extreme_points.h"
 #include "input/vector_file.h"
+#include "status/exit_status.h"
 #include "tables/renamings.h"
 
 namespace imset {
@@ -48,12 +49,12 @@ int run(int argc, const char* const* argv, RecordSearch& search, Output& out) {
     out.write_text(named ? argv[0] : "imset-check");
     out.write_text(" <file with input vector> <file with extreme points>\n");
     out.flush();
-    return 2;
+    return exit_status::bad_input;
   }
   VectorSet vectors;
   const bool vectors_read = report_vector_file(out, argv[1], read_vector_file(argv[1], vectors));
   out.flush();
-  if (!vectors_read) return 1;
+  if (!vectors_read) return exit_status::failure;
 
   search.prepare(vectors);
   ExtremePointReader records;
@@ -67,7 +68,7 @@ int run(int argc, const char* const* argv, RecordSearch& search, Output& out) {
       // Whoever waits for this report gets it now, not when the run ends.
       out.flush();
     }
-    if (all_matched) return 0;
+    if (all_matched) return exit_status::success;
   }
   switch (records.status()) {
     case ListStatus::unreadable:
@@ -83,10 +84,10 @@ int run(int argc, const char* const* argv, RecordSearch& search, Output& out) {
       out.write_int(search.found_count());
       out.write_text(" counter examples found\nEND\n");
       out.flush();
-      return 0;
+      return exit_status::success;
   }
   out.flush();
-  return 1;
+  return exit_status::failure;
 }
 
 }  // namespace imset

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "imset-query/run.h"
+#include "status/exit_status.h"
 #include "text/output.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,6 @@ int main(int argc, char** argv) {
     return imset::query::run(argc, argv, out);
   } catch (const std::exception& error) {  // a fault of ours
     (void)std::fprintf(stderr, "imset-query: internal error: %s\n", error.what());
-    return 1;
+    return imset::exit_status::failure;
   }
 }

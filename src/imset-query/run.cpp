@@ -28,8 +28,7 @@
 namespace imset::query {
 namespace {
 
-constexpr int exit_failure = 1;
-constexpr int exit_bad_input = 2;
+using exit_status::bad_input;
 
 void say(const std::string& message) { (void)std::fprintf(stderr, "imset-query: %s\n", message.c_str()); }
 
@@ -118,7 +117,7 @@ int parse_options(int argc, char** argv, Options& options, Output& out) {
   } catch (const CLI::ParseError& e) {
     say(e.what());
     (void)std::fputs("Try 'imset-query --help' for more information.\n", stderr);
-    return exit_bad_input;
+    return bad_input;
   }
   return -1;
 }
@@ -137,9 +136,11 @@ bool session_at_terminal(const Options& options) {
 void collect_queries(const Options& options, language::QueryInputs& inputs) {
   const bool skip_standard_input = session_at_terminal(options);
   if (!options.variables.empty()) {
-    language::StatementError error;
+    Error error;
     if (!language::parse_variables(options.variables, inputs.variables.front(), error)) {
-      inputs.errors.push_back("--variables: " + error.message);
+      error.place = "--variables";
+      error.column = 0;
+      inputs.errors.push_back(std::move(error));
       return;
     }
   }
@@ -160,7 +161,7 @@ void collect_queries(const Options& options, language::QueryInputs& inputs) {
 bool check_queries(const language::QueryInputs& inputs, bool session) {
   for (const std::string& warning : inputs.warnings) say("warning: " + warning);
   if (!inputs.errors.empty()) {
-    for (const std::string& error : inputs.errors) say(error);
+    for (const Error& error : inputs.errors) say(error_text(error));
     say("no query answered");
     return false;
   }
@@ -190,13 +191,13 @@ int write_vectors(Output& out, const language::QueryInputs& inputs) {
   if (inputs.queries.size() > max_vectors) {
     say(std::to_string(inputs.queries.size()) + " queries, but imset-check reads at most " +
         std::to_string(max_vectors) + " vectors; split them");
-    return exit_bad_input;
+    return bad_input;
   }
   for (const language::SourcedQuery& query : inputs.queries) {
     const std::string fault = language::vector_fault(query.query, inputs.variables[query.variables]);
     if (!fault.empty()) {
       say(inputs.sources[query.source].name + ":" + std::to_string(query.line) + ": " + fault);
-      return exit_bad_input;
+      return bad_input;
     }
   }
   language::print_vectors(out, inputs);
@@ -212,9 +213,9 @@ std::unique_ptr<rays::RayIndex> load_ray_index(const Options& options) {
     return nullptr;
   }
   auto index = std::make_unique<rays::RayIndex>();
-  std::string error;
+  Error error;
   if (!rays::load_rays(path, *index, error)) {
-    say(error);
+    say(error_text(error));
     return nullptr;
   }
   if (!options.quiet) {
@@ -238,16 +239,17 @@ core::AnswerSettings answer_settings(const Options& options) {
   return settings;
 }
 
-// Answers queries one at a time, prints them and counts them; the rays are
-// loaded when a query first needs them.
-class Printer {
+// Answers queries one at a time through the core's Responder, prints the
+// findings and counts them; the rays are loaded when a query first needs
+// them.
+class AnswerPrinter {
  public:
-  Printer(const Options& options, Output& out)
+  AnswerPrinter(const Options& options, Output& out)
       : options_(options),
         responder_(answer_settings(options),
-                   [this](std::string& error) -> const rays::RayIndex* {
+                   [this](Error& error) -> const rays::RayIndex* {
                      // Loading says why it fails, so nothing is added.
-                     error.clear();
+                     error = {};
                      if (!index_) index_ = load_ray_index(options_);
                      return index_.get();
                    }),
@@ -255,15 +257,15 @@ class Printer {
 
   // Answers and prints one query; 0, or the status to end with after
   // saying why.
-  int respond(const language::QueryInputs& inputs, const language::SourcedQuery& query) {
+  int answer_and_print(const language::QueryInputs& inputs, const language::SourcedQuery& query) {
     const ci::Variables& variables = inputs.variables[query.variables];
     core::Findings findings;
-    core::Refusal refusal;
+    Error refusal;
     if (!responder_.answer(query.query, variables, findings, refusal)) {
       out_.flush();
-      if (refusal.message.empty()) return refusal.status;  // said already
+      if (refusal.message.empty()) return refusal.status();  // said already
       say(core::refusal_text(refusal, inputs.sources[query.source].name, query.line));
-      return refusal.status;
+      return refusal.status();
     }
     core::count_answer(tally_, findings);
     if (options_.json) {
@@ -292,9 +294,9 @@ class Printer {
 // Answers each line as it is typed; a faulty line is said and the session
 // goes on. The status: 0, or 2 after a faulty line, a read error or no
 // query at all.
-int answer_at_terminal(language::QueryInputs& inputs, Printer& responder, Output& out) {
+int answer_at_terminal(language::QueryInputs& inputs, AnswerPrinter& printer, Output& out) {
   language::QueryLineReader reader;
-  std::string error;
+  Error error;
   (void)reader.open("-", inputs.variables.front(), error);  // standard input is open: it is a terminal
   const std::uint32_t source = language::add_source(reader.name(), language::SourceKind::standard_input, inputs);
   say("reading queries from the terminal; end with Ctrl-D");
@@ -305,12 +307,12 @@ int answer_at_terminal(language::QueryInputs& inputs, Printer& responder, Output
     const language::QueryLineReader::Next next = reader.next(line, error);
     if (next == language::QueryLineReader::Next::end) break;
     if (next == language::QueryLineReader::Next::read_error) {
-      say(error);
-      return exit_bad_input;
+      say(error_text(error));
+      return bad_input;
     }
-    if (line.kind == language::LineKind::error) {
-      say(language::line_error(reader.name(), line));
-      status = exit_bad_input;
+    if (line.faulty) {
+      say(error_text(line.error));
+      status = bad_input;
       continue;
     }
     if (line.kind == language::LineKind::declaration) {
@@ -318,12 +320,12 @@ int answer_at_terminal(language::QueryInputs& inputs, Printer& responder, Output
       continue;
     }
     language::add_query(std::move(line.query), source, line.number, variables, inputs);
-    if (const int failed = responder.respond(inputs, inputs.queries.back()); failed != 0) return failed;
+    if (const int failed = printer.answer_and_print(inputs, inputs.queries.back()); failed != 0) return failed;
     out.flush();
   }
-  if (responder.answered() == 0 && status == 0) {
+  if (printer.answered() == 0 && status == 0) {
     say(language::no_queries);
-    return exit_bad_input;
+    return bad_input;
   }
   return status;
 }
@@ -335,20 +337,20 @@ int run(int argc, char** argv, Output& out) {
   if (const int status = parse_options(argc, argv, options, out); status >= 0) return status;
 
   language::QueryInputs inputs;
-  if (!read_queries(options, inputs)) return exit_bad_input;
+  if (!read_queries(options, inputs)) return bad_input;
   if (options.to_vectors) return write_vectors(out, inputs);
 
-  Printer responder(options, out);
+  AnswerPrinter printer(options, out);
   for (const language::SourcedQuery& query : inputs.queries) {
-    if (const int failed = responder.respond(inputs, query); failed != 0) return failed;
+    if (const int failed = printer.answer_and_print(inputs, query); failed != 0) return failed;
   }
   int status = 0;
   if (session_at_terminal(options)) {
     out.flush();
-    status = answer_at_terminal(inputs, responder, out);
-    if (status == exit_failure) return status;
+    status = answer_at_terminal(inputs, printer, out);
+    if (status == exit_status::failure) return status;
   }
-  responder.finish();
+  printer.finish();
   return status;
 }
 

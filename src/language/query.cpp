@@ -26,23 +26,22 @@ std::size_t statement_end(std::string_view line, std::size_t sign) {
   return end;
 }
 
-LineKind parse_declaration(std::string_view line, std::size_t start, ci::Variables& variables, QueryError& error) {
+bool parse_declaration(std::string_view line, std::size_t start, ci::Variables& variables, Error& error) {
   const std::size_t names = start + declaration_keyword.size();
-  StatementError statement_error;
-  if (!parse_variables(line.substr(names), variables, statement_error)) {
-    error = {names + statement_error.offset + 1, statement_error.message};
-    return LineKind::error;
+  if (!parse_variables(line.substr(names), variables, error)) {
+    error.column += names;
+    return false;
   }
-  return LineKind::declaration;
+  return true;
 }
 
 // The fault of a token that should start a statement with its sign.
-QueryError unsigned_token(std::string_view line, std::size_t i) {
+Error unsigned_token(std::string_view line, std::size_t i) {
   std::size_t end = i;
   while (end < line.size() && !is_white(line[end])) ++end;
   const std::string shown =
       static_cast<unsigned char>(line[i]) < 0x80 ? quoted(line.substr(i, end - i)) : shown_character(line, i);
-  return {i + 1, "expected '+' or '-' before a statement, got " + shown};
+  return input_error("expected '+' or '-' before a statement, got " + shown, i + 1);
 }
 
 // Where the statement whose sign is at `sign` ends: a long-form statement
@@ -57,13 +56,17 @@ std::size_t statement_extent(std::string_view line, std::size_t sign) {
 
 }  // namespace
 
-LineKind parse_query_line(std::string_view line, ci::Variables& variables, Query& query, QueryError& error) {
+bool parse_query_line(std::string_view line, ci::Variables& variables, Query& query, LineKind& kind, Error& error) {
   query = {};
+  kind = LineKind::blank;
   const std::size_t comment = line.find('#');
   if (comment != std::string_view::npos) line = line.substr(0, comment);
   std::size_t i = 0;
   while (i < line.size() && is_white(line[i])) ++i;
-  if (line.substr(i).starts_with(declaration_keyword)) return parse_declaration(line, i, variables, error);
+  if (line.substr(i).starts_with(declaration_keyword)) {
+    kind = LineKind::declaration;
+    return parse_declaration(line, i, variables, error);
+  }
   bool any = false;
   while (true) {
     while (i < line.size() && is_white(line[i])) ++i;
@@ -71,28 +74,28 @@ LineKind parse_query_line(std::string_view line, ci::Variables& variables, Query
     const char sign = line[i];
     if (sign != '+' && sign != '-') {
       error = unsigned_token(line, i);
-      return LineKind::error;
+      return false;
     }
     const std::size_t end = statement_extent(line, i);
     ci::Statement statement;
-    StatementError statement_error;
-    if (!parse_statement(line.substr(i + 1, end - i - 1), variables, statement, statement_error)) {
-      error = {i + 2 + statement_error.offset, statement_error.message};
-      return LineKind::error;
+    if (!parse_statement(line.substr(i + 1, end - i - 1), variables, statement, error)) {
+      error.column += i + 1;
+      return false;
     }
     std::vector<ci::Statement>& same = sign == '+' ? query.holds : query.fails;
     const std::vector<ci::Statement>& other = sign == '+' ? query.fails : query.holds;
     if (std::find(other.begin(), other.end(), statement) != other.end()) {
-      error = {i + 1, ci::statement_text(statement, variables) + " is asked to hold and to fail"};
-      return LineKind::error;
+      error = input_error(ci::statement_text(statement, variables) + " is asked to hold and to fail", i + 1);
+      return false;
     }
     if (std::find(same.begin(), same.end(), statement) == same.end()) same.push_back(statement);
     any = true;
     i = end;
   }
-  if (!any) return LineKind::blank;
+  if (!any) return true;
   canonicalise(query);
-  return LineKind::query;
+  kind = LineKind::query;
+  return true;
 }
 
 void canonicalise(Query& query) {

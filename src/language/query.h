@@ -14,6 +14,7 @@
 
 #include "ci/statement.h"
 #include "ci/variables.h"
+#include "status/error.h"
 #include "tables/row_set.h"
 
 namespace imset::language {
@@ -31,17 +32,11 @@ struct QueryRows {
   std::vector<RowSet> failing;  // the parts of each "-" statement: one of them must be nonzero
 };
 
-struct QueryError {
-  std::size_t column = 0;  // 1-based byte column of the offending text
-  std::string message;
-};
-
-enum class LineKind { blank, query, declaration, error };
+enum class LineKind { blank, query, declaration };
 
 // Reads one line (without its line break) in the names of `variables`; a
-// declaration replaces them. On an error, `error` names the first fault of
-// the line.
-LineKind parse_query_line(std::string_view line, ci::Variables& variables, Query& query, QueryError& error);
+// declaration replaces them. False with the line's first fault otherwise.
+bool parse_query_line(std::string_view line, ci::Variables& variables, Query& query, LineKind& kind, Error& error);
 
 // Each list in the order of its statements' first rows in the vector file,
 // so an elementary query keeps that order.

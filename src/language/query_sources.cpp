@@ -20,28 +20,27 @@ std::uint32_t add_source(const std::string& name, SourceKind kind, QueryInputs& 
 void add_command_line_query(std::string_view text, std::uint32_t index, QueryInputs& inputs) {
   const std::string name = "-e " + std::to_string(index);
   const std::uint32_t source = add_source(name, SourceKind::command_line, inputs);
+  // One line, read by the line reader's own parser; a CR in it is a blank,
+  // as it always was on the command line.
   const std::size_t line_break = text.find('\n');
   Query query;
-  QueryError error{line_break + 1, "a query given with -e is one line"};
+  LineKind kind = LineKind::blank;
+  Error error = input_error("a query given with -e is one line", line_break + 1);
   ci::Variables variables = inputs.variables.front();
-  const LineKind kind =
-      line_break == std::string_view::npos ? parse_query_line(text, variables, query, error) : LineKind::error;
-  switch (kind) {
-    case LineKind::blank:
-    case LineKind::declaration:
-      inputs.errors.push_back(name + ": the query names no statement");
-      break;
-    case LineKind::query:
+  if (line_break == std::string_view::npos && parse_query_line(text, variables, query, kind, error)) {
+    if (kind == LineKind::query) {
       add_query(std::move(query), source, index, 0, inputs);
-      break;
-    case LineKind::error:
-      inputs.errors.push_back(name + ":" + std::to_string(error.column) + ": " + error.message);
-      break;
+      return;
+    }
+    error = input_error("the query names no statement");
   }
+  error.place = name;
+  inputs.errors.push_back(std::move(error));
 }
 
-bool QueryLineReader::open(const std::string& path, const ci::Variables& variables, std::string& error) {
+bool QueryLineReader::open(const std::string& path, const ci::Variables& variables, Error& error) {
   variables_ = variables;
+  in_memory_ = false;
   // Query files never ended at 0x1A: it stays a byte like any other.
   reader_.set_end_of_text_byte(false);
   if (path == "-") {
@@ -51,10 +50,34 @@ bool QueryLineReader::open(const std::string& path, const ci::Variables& variabl
   }
   name_ = path;
   if (!reader_.open(path.c_str())) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
+    error = input_error("cannot open " + path + ": " + std::strerror(errno));
     return false;
   }
   return true;
+}
+
+void QueryLineReader::open_text(std::string name, std::string_view text, const ci::Variables& variables) {
+  variables_ = variables;
+  name_ = std::move(name);
+  in_memory_ = true;
+  unread_ = text;
+}
+
+bool QueryLineReader::next_piece() {
+  piece_pos_ = 0;
+  if (in_memory_) {
+    piece_ = unread_;
+    unread_ = {};
+    return !piece_.empty();
+  }
+  const LineRead got = reader_.read_line(buffer_);
+  piece_ = std::string_view(buffer_.text(), buffer_.length);
+  if (got == LineRead::read_error) {
+    read_errno_ = errno;
+    failed_ = true;
+    return false;
+  }
+  return got != LineRead::end_of_file || !piece_.empty();
 }
 
 bool QueryLineReader::assemble() {
@@ -63,24 +86,16 @@ bool QueryLineReader::assemble() {
   bool comment = false;
   bool any = false;
   for (;;) {
-    if (piece_pos_ == piece_.length) {
-      // The reader hands out at most 1,023 bytes at a time: a line may come
-      // in several pieces, and a piece may hold several lines ended by CR.
-      piece_pos_ = piece_.length = 0;
-      const LineRead got = reader_.read_line(piece_);
-      if (got == LineRead::read_error) {
-        read_errno_ = errno;
-        failed_ = true;
-        return false;
-      }
-      if (got == LineRead::end_of_file) return any;
-    }
+    // A line may come in several pieces, and a piece may hold several lines.
+    if (piece_pos_ == piece_.size() && !next_piece()) return any && !failed_;
     any = true;
-    const std::string_view rest(piece_.text() + piece_pos_, piece_.length - piece_pos_);
+    const std::string_view rest = piece_.substr(piece_pos_);
     const std::size_t stop = rest.find_first_of("\n\r");
     const bool line_ends = stop != std::string_view::npos;
     std::string_view part = rest.substr(0, stop);
     piece_pos_ += line_ends ? stop + 1 : rest.size();
+    // In memory CR LF is still two bytes; a file's reader made it one LF.
+    if (line_ends && rest[stop] == '\r' && piece_pos_ < piece_.size() && piece_[piece_pos_] == '\n') ++piece_pos_;
     if (!comment) {
       const std::size_t hash = part.find('#');
       comment = hash != std::string_view::npos;
@@ -92,23 +107,24 @@ bool QueryLineReader::assemble() {
   }
 }
 
-QueryLineReader::Next QueryLineReader::next(QueryLine& line, std::string& error) {
+QueryLineReader::Next QueryLineReader::next(QueryLine& line, Error& error) {
   while (assemble()) {
     ++line_number_;
     std::string_view text = text_;
     if (line_number_ == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     line.number = line_number_;
+    line.faulty = too_long_;
     if (too_long_) {
-      line.kind = LineKind::error;
-      line.error = {0, "line too long: more than " + std::to_string(max_query_line) + " bytes before any '#'"};
-      return Next::line;
+      line.error = input_error("line too long: more than " + std::to_string(max_query_line) + " bytes before any '#'");
+    } else {
+      line.faulty = !parse_query_line(text, variables_, line.query, line.kind, line.error);
     }
-    line.kind = parse_query_line(text, variables_, line.query, line.error);
-    if (line.kind != LineKind::blank) return Next::line;
+    if (line.faulty) line.error.place = name_ + ":" + std::to_string(line.number);
+    if (line.faulty || line.kind != LineKind::blank) return Next::line;
   }
   if (!failed_) return Next::end;
-  error =
-      "cannot read " + (name_ == "<stdin>" ? std::string("standard input") : name_) + ": " + std::strerror(read_errno_);
+  error = input_error("cannot read " + (name_ == "<stdin>" ? std::string("standard input") : name_) + ": " +
+                      std::strerror(read_errno_));
   return Next::read_error;
 }
 
@@ -133,45 +149,58 @@ std::uint32_t add_variables(const ci::Variables& variables, QueryInputs& inputs)
   return static_cast<std::uint32_t>(inputs.variables.size() - 1);
 }
 
-std::string line_error(const std::string& name, const QueryLine& line) {
-  std::string where = name + ":" + std::to_string(line.number) + ":";
-  if (line.error.column > 0) where += std::to_string(line.error.column) + ":";
-  return where + " " + line.error.message;
-}
+namespace {
 
-void add_query_file(const std::string& path, QueryInputs& inputs) {
-  QueryLineReader reader;
-  std::string error;
-  if (!reader.open(path, inputs.variables.front(), error)) {
-    inputs.errors.push_back(error);
-    return;
-  }
-  const SourceKind kind = path == "-" ? SourceKind::standard_input : SourceKind::file;
+// Every line the reader hands out, into the inputs: at most
+// errors_per_source faults, then one line saying more follow.
+void add_lines(QueryLineReader& reader, SourceKind kind, QueryInputs& inputs) {
   const std::uint32_t source = add_source(reader.name(), kind, inputs);
   std::uint32_t variables = 0;
   std::size_t errors = 0;
   QueryLine line;
+  Error error;
   for (;;) {
     switch (reader.next(line, error)) {
       case QueryLineReader::Next::end:
         return;
       case QueryLineReader::Next::read_error:
-        inputs.errors.push_back(error);
+        inputs.errors.push_back(std::move(error));
         return;
       case QueryLineReader::Next::line:
         break;
     }
-    if (line.kind == LineKind::declaration) {
-      variables = add_variables(reader.variables(), inputs);
-    } else if (line.kind == LineKind::query) {
-      add_query(std::move(line.query), source, line.number, variables, inputs);
-    } else if (++errors > errors_per_source) {
-      inputs.errors.push_back(reader.name() + ": more errors follow; stopped looking");
+    if (line.faulty && ++errors > errors_per_source) {
+      Error more = input_error("more errors follow; stopped looking");
+      more.place = reader.name();
+      inputs.errors.push_back(std::move(more));
       return;
+    }
+    if (line.faulty) {
+      inputs.errors.push_back(std::move(line.error));
+    } else if (line.kind == LineKind::declaration) {
+      variables = add_variables(reader.variables(), inputs);
     } else {
-      inputs.errors.push_back(line_error(reader.name(), line));
+      add_query(std::move(line.query), source, line.number, variables, inputs);
     }
   }
+}
+
+}  // namespace
+
+void add_query_file(const std::string& path, QueryInputs& inputs) {
+  QueryLineReader reader;
+  Error error;
+  if (!reader.open(path, inputs.variables.front(), error)) {
+    inputs.errors.push_back(std::move(error));
+    return;
+  }
+  add_lines(reader, path == "-" ? SourceKind::standard_input : SourceKind::file, inputs);
+}
+
+void add_query_text(const std::string& name, std::string_view text, QueryInputs& inputs) {
+  QueryLineReader reader;
+  reader.open_text(name, text, inputs.variables.front());
+  add_lines(reader, SourceKind::text, inputs);
 }
 
 void add_vector_file(const std::string& path, QueryInputs& inputs) {
@@ -179,11 +208,11 @@ void add_vector_file(const std::string& path, QueryInputs& inputs) {
   const VectorFileResult result = read_vector_file(path.c_str(), vectors);
   switch (result.status) {
     case VectorFileStatus::unreadable:
-      inputs.errors.push_back("cannot read the vector file " + path);
+      inputs.errors.push_back(input_error("cannot read the vector file " + path));
       return;
     case VectorFileStatus::too_many_vectors:
-      inputs.errors.push_back(path + ": more than " + std::to_string(max_vectors) +
-                              " vectors, more than imset-check reads");
+      inputs.errors.push_back(input_error(path + ": more than " + std::to_string(max_vectors) +
+                                          " vectors, more than imset-check reads"));
       return;
     case VectorFileStatus::read:
       break;

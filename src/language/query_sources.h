@@ -12,14 +12,16 @@
 
 #include "ci/variables.h"
 #include "language/query.h"
+#include "status/error.h"
 #include "text/text_reader.h"
 
 namespace imset::language {
 
-enum class SourceKind { file, standard_input, command_line, vector_file };
+enum class SourceKind { file, standard_input, command_line, text, vector_file };
 
 // Where queries come from, as messages and output name it: the path,
-// "<stdin>", "-e N" or the vector file's path.
+// "<stdin>", "-e N", the name given to text in memory or the vector file's
+// path.
 struct Source {
   std::string name;
   SourceKind kind;
@@ -40,7 +42,7 @@ struct QueryInputs {
   // Where digits(n) stands in `variables`, once a query needed it; 0 not yet.
   std::array<std::uint32_t, ci::max_digits + 1> digits_index{};
   std::vector<SourcedQuery> queries;
-  std::vector<std::string> errors;  // "NAME:LINE:COLUMN: message", in input order
+  std::vector<Error> errors;  // each with its place, in input order
   std::vector<std::string> warnings;
 };
 
@@ -53,30 +55,36 @@ inline constexpr std::size_t errors_per_source = 20;
 // The longest query line kept, comment left out; a longer one is an error.
 inline constexpr std::size_t max_query_line = std::size_t{64} << 10;
 
-// One line of a query source that asks something: a query, or a fault.
+// One line of a query source that asks something: a query, a declaration
+// or a fault.
 struct QueryLine {
   LineKind kind = LineKind::blank;
   Query query;
-  QueryError error;  // column 0: the fault is the line as a whole
+  bool faulty = false;
+  Error error;  // when faulty: the first fault, placed at "NAME:LINE"; column 0 for the line as a whole
   std::uint32_t number = 0;
 };
 
-// A query file or standard input, read a line at a time. A line ends at LF,
-// CR LF or a CR alone; what follows a '#' is passed over as it arrives, and
-// blank lines are skipped, so no comment is ever held. A UTF-8 byte-order
-// mark at the start is passed over.
+// Query text read a line at a time, from a file, standard input or text
+// already in memory (-e, the Python module, the web page), all by the same
+// rules. A line ends at LF, CR LF or a CR alone; what follows a '#' is
+// passed over as it arrives, and blank lines are skipped, so no comment is
+// ever held. A UTF-8 byte-order mark at the start is passed over.
 class QueryLineReader {
  public:
   enum class Next { line, end, read_error };
 
   // "-" is standard input; its lines are read in the names of
-  // `variables` until a declaration replaces them. False, with a message,
+  // `variables` until a declaration replaces them. False, with the error,
   // if it cannot be opened.
-  bool open(const std::string& path, const ci::Variables& variables, std::string& error);
+  bool open(const std::string& path, const ci::Variables& variables, Error& error);
+  // The same for text in memory, which must outlive the reading; `name`
+  // names it in messages.
+  void open_text(std::string name, std::string_view text, const ci::Variables& variables);
   const std::string& name() const { return name_; }
   // The next line that is a query, a declaration or a fault; on
   // read_error, `error` says why.
-  Next next(QueryLine& line, std::string& error);
+  Next next(QueryLine& line, Error& error);
   // The names the lines are read in now.
   const ci::Variables& variables() const { return variables_; }
 
@@ -84,9 +92,16 @@ class QueryLineReader {
   // Gathers the next line's text before any '#' into text_; false at the
   // end of the source or on a read error (failed_).
   bool assemble();
+  // The next piece of the source into piece_; false at its end or on a
+  // read error (failed_). A file comes 1,023 bytes at most at a time, with
+  // CR LF already one LF; text in memory comes whole.
+  bool next_piece();
 
   TextReader reader_;
-  LineBuffer piece_;
+  LineBuffer buffer_;
+  std::string_view unread_;  // text in memory not yet handed out
+  bool in_memory_ = false;
+  std::string_view piece_;
   std::size_t piece_pos_ = 0;
   std::string name_;
   ci::Variables variables_;
@@ -108,15 +123,14 @@ void add_query(Query query, std::uint32_t source, std::uint32_t line, std::uint3
 // The index of these names in inputs.variables, added if they are new.
 std::uint32_t add_variables(const ci::Variables& variables, QueryInputs& inputs);
 
-// "NAME:LINE:COLUMN: message" for a faulty line, without the column when
-// the fault is the line as a whole.
-std::string line_error(const std::string& name, const QueryLine& line);
-
 // A single query given on the command line as the index-th -e (from 1).
 void add_command_line_query(std::string_view text, std::uint32_t index, QueryInputs& inputs);
 
 // A file, or standard input for "-".
 void add_query_file(const std::string& path, QueryInputs& inputs);
+
+// Text in memory, read exactly as a file holding those bytes, named `name`.
+void add_query_text(const std::string& name, std::string_view text, QueryInputs& inputs);
 
 // An imset-check vector file, read by its rules: one query per vector,
 // "+" positions held, "-" positions failing, the rest asking nothing.

@@ -16,8 +16,9 @@ constexpr std::string_view perpendicular = "\xE2\x8A\xA5";  // ⊥
 
 enum class Place { first, second, condition };
 
-bool fail(StatementError& error, std::size_t offset, std::string message) {
-  error = {offset, std::move(message)};
+// The fault at byte `offset` of the text parsed.
+bool fail(Error& error, std::size_t offset, std::string message) {
+  error = input_error(std::move(message), offset + 1);
   return false;
 }
 
@@ -56,7 +57,7 @@ const char* place_name(Place place) {
 // Puts variable v, named at `offset`, into its place; a variable may stand
 // in one place only, once.
 bool add_variable(ci::Statement& s, Place place, int v, std::size_t offset, const ci::Variables& variables,
-                  StatementError& error) {
+                  Error& error) {
   const Mask bit = Mask{1} << v;
   const std::string& name = variables.name(v);
   if (place == Place::second && (s.a & bit) != 0) return fail(error, offset, name + " is on both sides");
@@ -69,7 +70,7 @@ bool add_variable(ci::Statement& s, Place place, int v, std::size_t offset, cons
   return true;
 }
 
-bool expected(StatementError& error, std::string_view text, std::size_t i, const std::string& what) {
+bool expected(Error& error, std::string_view text, std::size_t i, const std::string& what) {
   if (i >= text.size()) return fail(error, i, "missing " + what);
   return fail(error, i, "expected " + what + ", got " + shown_character(text, i));
 }
@@ -83,7 +84,7 @@ int find_variable(std::string_view name, const ci::Variables& variables) {
 
 // A run of one-character names from text[i] on, into `place`.
 bool read_run(std::string_view text, std::size_t& i, Place place, const ci::Variables& variables, ci::Statement& s,
-              StatementError& error) {
+              Error& error) {
   for (; i < text.size(); ++i) {
     const int v = find_variable(text.substr(i, 1), variables);
     if (v < 0) {
@@ -96,7 +97,7 @@ bool read_run(std::string_view text, std::size_t& i, Place place, const ci::Vari
 }
 
 bool parse_compact(std::string_view text, const ci::Variables& variables, ci::Statement& statement,
-                   StatementError& error) {
+                   Error& error) {
   if (!variables.single_characters()) {
     return fail(error, 0,
                 "with these names write the long form, as in " + variables.name(0) + " _||_ " + variables.name(1));
@@ -134,7 +135,7 @@ void skip_white(std::string_view text, std::size_t& i) {
 // A set of the long form: names separated by commas, perhaps in braces. The
 // condition may be empty.
 bool read_set(std::string_view text, std::size_t& i, Place place, const ci::Variables& variables, ci::Statement& s,
-              StatementError& error) {
+              Error& error) {
   const bool braced = i < text.size() && text[i] == '{';
   if (braced) {
     ++i;
@@ -168,7 +169,7 @@ bool read_set(std::string_view text, std::size_t& i, Place place, const ci::Vari
 }
 
 bool parse_long(std::string_view text, const ci::Variables& variables, ci::Statement& statement,
-                StatementError& error) {
+                Error& error) {
   ci::Statement s;
   std::size_t i = 0;
   skip_white(text, i);
@@ -218,12 +219,12 @@ bool is_long_form(std::string_view text) {
 }
 
 bool parse_statement(std::string_view text, const ci::Variables& variables, ci::Statement& statement,
-                     StatementError& error) {
+                     Error& error) {
   return is_long_form(text) ? parse_long(text, variables, statement, error)
                             : parse_compact(text, variables, statement, error);
 }
 
-bool parse_variables(std::string_view text, ci::Variables& variables, StatementError& error) {
+bool parse_variables(std::string_view text, ci::Variables& variables, Error& error) {
   std::vector<std::string> names;
   std::size_t i = 0;
   const auto separator = [&](std::size_t k) { return is_white(text[k]) || text[k] == ','; };
@@ -256,6 +257,6 @@ ci::Statement row_statement(int row) {
 
 std::string row_name(int row) { return ci::statement_text(row_statement(row), ci::Variables()); }
 
-RowSet rows_within(ci::Mask ground) { return rows_within_ground[ground & full_mask]; }
+RowSet rows_within(ci::Mask variables) { return rows_within_ground[variables & full_mask]; }
 
 }  // namespace imset::language

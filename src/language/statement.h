@@ -18,26 +18,21 @@
 
 #include "ci/statement.h"
 #include "ci/variables.h"
+#include "status/error.h"
 #include "tables/imsets.h"
 #include "tables/row_set.h"
 
 namespace imset::language {
 
-struct StatementError {
-  std::size_t offset = 0;  // within the text parsed
-  std::string message;
-};
-
 // Whether the text is in the long form: it holds "_||_" or "⊥".
 bool is_long_form(std::string_view text);
 
 // The statement a text names, in either form; false with the error filled
-// in otherwise.
-bool parse_statement(std::string_view text, const ci::Variables& variables, ci::Statement& statement,
-                     StatementError& error);
+// in otherwise, its column counted within `text`.
+bool parse_statement(std::string_view text, const ci::Variables& variables, ci::Statement& statement, Error& error);
 
 // The variables a declaration names: names separated by blanks or commas.
-bool parse_variables(std::string_view text, ci::Variables& variables, StatementError& error);
+bool parse_variables(std::string_view text, ci::Variables& variables, Error& error);
 
 // The rows of a statement's elementary parts; it must be within_five.
 constexpr RowSet part_rows(const ci::Statement& statement) {
@@ -67,7 +62,7 @@ constexpr bool written_before(const ci::Statement& x, const ci::Statement& y) {
 ci::Statement row_statement(int row);
 std::string row_name(int row);
 
-// The rows whose statements name only variables of `ground`.
-RowSet rows_within(ci::Mask ground);
+// The rows whose statements name only the variables in the mask.
+RowSet rows_within(ci::Mask variables);
 
 }  // namespace imset::language

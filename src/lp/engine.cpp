@@ -530,7 +530,8 @@ namespace {
 // still open, which parts are proved implied, the sum of the models found.
 class StructuralSearch {
  public:
-  StructuralSearch(const ci::GroundSet& ground, std::span<const ci::Statement> failing, const std::vector<char>& premise)
+  StructuralSearch(const ci::GroundSet& ground, std::span<const ci::Statement> failing,
+                   const std::vector<char>& premise)
       : ground_(ground),
         marked_(static_cast<std::size_t>(ground.elementary_count()), 0),
         proven_(marked_.size()),

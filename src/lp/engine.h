@@ -28,8 +28,8 @@
 #include <span>
 #include <vector>
 
-#include "lp/check.h"
 #include "ci/ground_set.h"
+#include "lp/check.h"
 
 namespace imset::lp {
 

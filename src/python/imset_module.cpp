@@ -49,8 +49,8 @@ std::shared_ptr<const RayIndex> current_rays;
 
 std::shared_ptr<const RayIndex> load_index(const std::string& path) {
   auto index = std::make_shared<RayIndex>();
-  std::string error;
-  if (!load_rays(path, *index, error)) throw py::value_error(error);
+  Error error;
+  if (!load_rays(path, *index, error)) throw py::value_error(error_text(error));
   return index;
 }
 
@@ -94,17 +94,6 @@ std::shared_ptr<const RayIndex> loaded_rays() {
   return loaded;
 }
 
-// The Answerer keeps scratch space, so each thread has its own.
-Answerer& thread_answerer(const std::shared_ptr<const RayIndex>& index) {
-  thread_local std::shared_ptr<const RayIndex> held;
-  thread_local std::unique_ptr<Answerer> answerer;
-  if (held != index) {
-    answerer = std::make_unique<Answerer>(*index);
-    held = index;
-  }
-  return *answerer;
-}
-
 // A Responder per thread and kind of answer, as imset-query's --json
 // makes them: it keeps scratch space and the LP engines of each size.
 Responder& thread_responder(const std::shared_ptr<const RayIndex>& index, bool beyond, bool closure) {
@@ -119,7 +108,7 @@ Responder& thread_responder(const std::shared_ptr<const RayIndex>& index, bool b
     settings.closure = closure;
     settings.implied_beyond = beyond;
     settings.model = closure;
-    slot.responder = std::make_unique<Responder>(settings, [index](std::string&) { return index.get(); });
+    slot.responder = std::make_unique<Responder>(settings, [index](Error&) { return index.get(); });
     slot.index = index;
   }
   return *slot.responder;
@@ -131,6 +120,19 @@ class TimedOut : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A refusal as the Python exception of its kind.
+[[noreturn]] void raise(const Error& refusal) {
+  switch (refusal.kind) {
+    case Error::Kind::out_of_time:
+      throw TimedOut(refusal.message);
+    case Error::Kind::internal:
+      throw std::runtime_error("internal error: " + refusal.message + "; please report it");
+    case Error::Kind::bad_input:
+      break;
+  }
+  throw py::value_error(refusal.message);
+}
+
 // Findings for one query, checked as imset-query checks them; time_limit
 // in seconds, 0 for none.
 Findings findings_of(const Query& query, const ci::Variables& variables, const std::shared_ptr<const RayIndex>& index,
@@ -138,13 +140,20 @@ Findings findings_of(const Query& query, const ci::Variables& variables, const s
   Responder& responder = thread_responder(index, beyond, closure);
   responder.set_time_limit(time_limit);
   Findings findings;
-  Refusal refusal;
-  if (!responder.answer(query, variables, findings, refusal)) {
-    if (refusal.timed_out) throw TimedOut(refusal.message);
-    if (refusal.status == 1) throw std::runtime_error("internal error: " + refusal.message + "; please report it");
-    throw py::value_error(refusal.message);
-  }
+  Error refusal;
+  if (!responder.answer(query, variables, findings, refusal)) raise(refusal);
   return findings;
+}
+
+// Whether the premises imply the one "-" statement of `query`.
+bool implied_by(const Query& query, const ci::Variables& variables, const std::shared_ptr<const RayIndex>& index,
+                double time_limit) {
+  Responder& responder = thread_responder(index, false, false);
+  responder.set_time_limit(time_limit);
+  bool implied = false;
+  Error refusal;
+  if (!responder.implies(query, variables, implied, refusal)) raise(refusal);
+  return implied;
 }
 
 std::string located(std::size_t line, bool several_lines, std::size_t column, const std::string& message) {
@@ -169,7 +178,7 @@ ci::Variables variables_from(const py::object& names) {
       text += py::str(name).cast<std::string>();
     }
   }
-  StatementError error;
+  Error error;
   if (!parse_variables(text, variables, error)) throw py::value_error("variables: " + error.message);
   return variables;
 }
@@ -179,40 +188,27 @@ struct Asked {
   ci::Variables variables;
 };
 
-// One query from a string: its lines read as a query file's, declarations
-// included; exactly one of them asks something.
-Asked parse_asked(std::string_view text, ci::Variables variables) {
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0;;) {
-    const std::size_t stop = text.find_first_of("\r\n", start);
-    lines.push_back(text.substr(start, stop == std::string_view::npos ? std::string_view::npos : stop - start));
-    if (stop == std::string_view::npos) break;
-    start = stop + (text.substr(stop, 2) == "\r\n" ? 2 : 1);
-  }
+// One query from a string: its lines read as a query file's, by the same
+// reader, declarations included; exactly one of them asks something.
+Asked parse_asked(std::string_view text, const ci::Variables& variables) {
+  const bool several_lines = text.find_first_of("\r\n") != std::string_view::npos;
+  QueryLineReader reader;
+  reader.open_text(python_source, text, variables);
   std::optional<Asked> asked;
-  std::size_t asked_line = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    Query query;
-    QueryError error;
-    switch (parse_query_line(lines[i], variables, query, error)) {
-      case LineKind::blank:
-      case LineKind::declaration:
-        break;
-      case LineKind::error:
-        throw py::value_error(located(i + 1, lines.size() > 1, error.column, error.message));
-      case LineKind::query:
-        if (asked) {
-          throw py::value_error(located(
-              i + 1, true, 0,
-              "a second query after the one on line " + std::to_string(asked_line) + "; ask several with ask_many"));
-        }
-        {
-          const int n = variable_count(query, variables);
-          asked = Asked{std::move(query), n == variables.size() ? variables : ci::Variables::digits(n)};
-        }
-        asked_line = i + 1;
-        break;
+  std::uint32_t asked_line = 0;
+  QueryLine line;
+  Error error;
+  while (reader.next(line, error) == QueryLineReader::Next::line) {
+    if (line.faulty) throw py::value_error(located(line.number, several_lines, line.error.column, line.error.message));
+    if (line.kind != LineKind::query) continue;
+    if (asked) {
+      throw py::value_error(located(
+          line.number, true, 0,
+          "a second query after the one on line " + std::to_string(asked_line) + "; ask several with ask_many"));
     }
+    const int n = variable_count(line.query, reader.variables());
+    asked = Asked{std::move(line.query), n == reader.variables().size() ? reader.variables() : ci::Variables::digits(n)};
+    asked_line = line.number;
   }
   if (!asked) throw py::value_error("the query names no statement");
   return std::move(*asked);
@@ -332,10 +328,10 @@ ci::Statement statement_from(const py::handle given, const ci::Variables& variab
     throw py::type_error("a statement is a string or a tuple (A, B, C), not " + py::repr(given).cast<std::string>());
   }
   ci::Statement statement;
-  StatementError error;
+  Error error;
   if (!parse_statement(text, variables, statement, error)) {
     throw py::value_error(from_tuple ? "statement " + text + ": " + error.message
-                                     : located(1, false, error.offset + 1, error.message));
+                                     : located(1, false, error.column, error.message));
   }
   return statement;
 }
@@ -346,9 +342,11 @@ std::vector<ci::Statement> premises_from(const py::handle premises, const ci::Va
     const std::string text = premises.cast<std::string>();
     ci::Variables names = variables;
     Query query;
-    QueryError error;
-    const LineKind kind = parse_query_line(text, names, query, error);
-    if (kind == LineKind::error) throw py::value_error(located(1, false, error.column, error.message));
+    LineKind kind = LineKind::blank;
+    Error error;
+    if (!parse_query_line(text, names, query, kind, error)) {
+      throw py::value_error(located(1, false, error.column, error.message));
+    }
     if (kind == LineKind::declaration) throw py::value_error("premises are statements; give names with variables=");
     if (!query.fails.empty()) {
       throw py::value_error("premises are + statements, but -" + ci::statement_text(query.fails.front(), variables) +
@@ -359,12 +357,6 @@ std::vector<ci::Statement> premises_from(const py::handle premises, const ci::Va
   std::vector<ci::Statement> held;
   for (const py::handle s : py::iter(premises)) held.push_back(statement_from(s, variables));
   return held;
-}
-
-RowSet rows_of(const std::vector<ci::Statement>& statements) {
-  RowSet rows;
-  for (const ci::Statement& s : statements) rows = rows | part_rows(s);
-  return rows;
 }
 
 const char* const module_doc = R"(Conditional independence among random variables, answered exactly.
@@ -542,14 +534,7 @@ PYBIND11_MODULE(imset, m) {
         const int n = variable_count(query, names);
         const std::shared_ptr<const RayIndex> index = loaded_rays();
         const py::gil_scoped_release release;
-        if (n > ground_size) {
-          // Past five variables the LP engine: implied when no model exists.
-          return !findings_of(query, ci::Variables::digits(n), index, false, false, seconds).structural;
-        }
-        // Implied when all its parts are in the closure: a "-" statement
-        // imset-query calls forced.
-        const RowSet parts = part_rows(query.fails.front());
-        return parts.is_subset_of(thread_answerer(index).implied_rows(rows_of(query.holds), parts));
+        return implied_by(query, n == names.size() ? names : ci::Variables::digits(n), index, seconds);
       },
       implies_doc, py::arg("premises"), py::arg("statement"), py::arg("variables") = py::none(),
       py::arg("time_limit") = py::none());

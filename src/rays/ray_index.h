@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "status/error.h"
 #include "tables/renamings.h"
 #include "tables/row_set.h"
 #include "tables/subsets.h"
@@ -65,6 +66,6 @@ class RayIndex {
 // products >= 0), or the answers would not be sound: false with a message
 // naming the record otherwise, and for an unreadable file or one without
 // records.
-bool load_rays(const std::string& path, RayIndex& index, std::string& error);
+bool load_rays(const std::string& path, RayIndex& index, Error& error);
 
 }  // namespace imset::rays

@@ -65,9 +65,9 @@ std::int32_t inner_product(const SetFunction& a, const SetFunction& b) {
   return static_cast<std::int32_t>(sum);
 }
 
-ImsetValues imset_values(const SetFunction& values) {
+ImsetProducts imset_products(const SetFunction& values) {
   const WideValues v = widened(values);
-  ImsetValues result{};
+  ImsetProducts result{};
   for (std::size_t p = 0; p < elementary_count; ++p) {
     result[p] = static_cast<std::int32_t>(row_value(v, elementary_terms[p]));
   }

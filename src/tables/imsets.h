@@ -13,7 +13,7 @@
 
 namespace imset {
 
-using ImsetValues = std::array<std::int32_t, elementary_count>;
+using ImsetProducts = std::array<std::int32_t, elementary_count>;
 
 // The triple a,b|K of an elementary row: a < b, K a mask without a and b.
 struct ElementaryTriple {
@@ -165,9 +165,10 @@ constexpr std::array<Integer, elementary_count> exact_imset_values(const std::ar
 // Sum of a[k] * b[k], wrapping modulo 2^32 as two's-complement integers.
 std::int32_t inner_product(const SetFunction& a, const SetFunction& b);
 
-// The 80 imset values of a set function, wrapping like inner_product; equal
+// The 80 products of a set function with the elementary imsets (imset-check
+// prints them as its "imset values"), wrapping like inner_product; equal
 // to the inner products with every row, computed from the rows' few terms.
-ImsetValues imset_values(const SetFunction& values);
+ImsetProducts imset_products(const SetFunction& values);
 
 // The rows whose imset value is zero (wrapped: with values of at most 9
 // digits that is exactly where the true value is zero).

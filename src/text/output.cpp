@@ -8,13 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "status/exit_status.h"
+
 namespace imset {
 
 void Output::fail() const {
   // Standard error is the last channel left; if it fails too, the status still tells.
   (void)std::fputs(program_, stderr);
   (void)std::fputs(": cannot write to standard output\n", stderr);
-  std::exit(1);
+  std::exit(exit_status::failure);
 }
 
 void Output::flush() {

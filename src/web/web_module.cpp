@@ -1,25 +1,23 @@
 // The web page's module: imset-query's answers to the text of a query box.
-// The box is read as a query file and every query is answered by the same
-// Responder and written by the same writers as imset-query's --implied
-// text and --json lines, so the page shows the program's own words.
-// Nothing here ends the module: every failure comes back as a message.
+// The box is read by the same query reader as a file, every query is
+// answered by the same Responder and written by the same writers as
+// imset-query's --implied text and --json lines, so the page shows the
+// program's own words. Nothing here ends the module: every failure comes
+// back as a message.
 #include <emscripten/bind.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "core/findings.h"
 #include "core/report.h"
 #include "core/responder.h"
 #include "language/query_sources.h"
-#include "language/statement.h"
 #include "rays/ray_index.h"
+#include "status/error.h"
 #include "text/output.h"
 
 namespace {
@@ -29,12 +27,6 @@ using namespace imset::language;
 using namespace imset::rays;
 using namespace imset::core;
 using Json = nlohmann::ordered_json;
-
-constexpr int status_failure = 1;
-constexpr int status_bad_input = 2;
-
-// Where the box's text is written for the reader, under its source name.
-constexpr const char* box_directory = "/box";
 
 // The ray types the page loaded, and the responder that answers from them
 // (it keeps scratch space between asks).
@@ -54,11 +46,11 @@ AnswerSettings page_settings() {
 std::string load(const std::string& path) {
   try {
     auto index = std::make_unique<RayIndex>();
-    std::string error;
-    if (!load_rays(path, *index, error)) return error;
+    Error error;
+    if (!load_rays(path, *index, error)) return error_text(error);
     rays = std::move(index);
-    responder = std::make_unique<Responder>(page_settings(), [](std::string& error) -> const RayIndex* {
-      error = "the ray types are not loaded";
+    responder = std::make_unique<Responder>(page_settings(), [](Error& error) -> const RayIndex* {
+      error = input_error("the ray types are not loaded");
       return rays.get();
     });
     return "";
@@ -73,137 +65,84 @@ bool valid_source_name(const std::string& name) {
          name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-bool write_box(const std::string& name, const std::string& text) {
-  (void)::mkdir(box_directory, 0700);
-  if (::chdir(box_directory) != 0) return false;
-  std::FILE* file = std::fopen(name.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && written;
+// What one ask returns, as the page reads it: status (0 answered, 2 bad
+// or unanswerable queries, 1 internal error), errors, warnings, answers
+// and the tally line.
+Json new_reply() {
+  return Json{{"status", 0},
+              {"errors", Json::array()},
+              {"warnings", Json::array()},
+              {"answers", Json::array()},
+              {"tally", ""}};
 }
 
-// What one ask returns; the answers are kept as JSON text already, as a
-// large batch would cost more as a tree of objects than answering it.
-struct Reply {
-  int status = 0;  // 0 answered, 2 bad or unanswerable queries, 1 internal error
-  std::vector<std::string> errors;
-  std::vector<std::string> warnings;
-  std::string answers;  // the elements of the answers array, comma-separated
-  std::string tally;
-};
-
-void refuse(Reply& reply, int status, const std::string& message) {
-  reply.status = status;
-  reply.errors.push_back(message);
-}
-
-// `text` as a JSON string. It is UTF-8 already: the page's strings arrive
-// so, and every answer is written from them.
-void append_json_string(std::string& out, std::string_view text) {
-  out += '"';
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      constexpr const char* hex = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[static_cast<unsigned char>(c) >> 4];
-      out += hex[static_cast<unsigned char>(c) & 15U];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
+void refuse(Json& reply, int status, const std::string& message) {
+  reply["status"] = status;
+  reply["errors"].push_back(message);
 }
 
 // Statements as [A, B, C] bitmasks (bit i is variable i), in the order
 // the JSON lists them: what the page's picture marks.
-void append_masks(std::string& out, const std::vector<ci::Statement>& statements) {
-  out += '[';
-  for (std::size_t i = 0; i < statements.size(); ++i) {
-    const ci::Statement& s = statements[i];
-    out += (i == 0 ? "[" : ",[") + std::to_string(s.a) + ',' + std::to_string(s.b) + ',' + std::to_string(s.c) + ']';
-  }
-  out += ']';
+Json masks(const std::vector<ci::Statement>& statements) {
+  Json out = Json::array();
+  for (const ci::Statement& s : statements) out.push_back(Json::array({s.a, s.b, s.c}));
+  return out;
 }
 
-void answer_all(const std::string& text, const std::string& source, std::size_t texts, Reply& reply) {
-  if (!write_box(source, text)) return refuse(reply, status_failure, "internal error: cannot hold the query text");
+void answer_all(const std::string& text, const std::string& source, std::size_t texts, Json& reply) {
   QueryInputs inputs;
-  add_query_file(source, inputs);
-  (void)::unlink(source.c_str());
-  reply.warnings = inputs.warnings;
+  add_query_text(source, text, inputs);
+  reply["warnings"] = inputs.warnings;
   if (!inputs.errors.empty()) {
-    for (const std::string& error : inputs.errors) refuse(reply, status_bad_input, error);
+    for (const Error& error : inputs.errors) refuse(reply, error.status(), error_text(error));
     return;
   }
-  if (inputs.queries.empty()) return refuse(reply, status_bad_input, no_queries);
-  if (!responder) return refuse(reply, status_failure, "internal error: the ray types are not loaded");
+  if (inputs.queries.empty()) return refuse(reply, exit_status::bad_input, no_queries);
+  if (!responder) return refuse(reply, exit_status::failure, "internal error: the ray types are not loaded");
 
   Tally tally;
   std::string words;
   Output out(words);
+  Json& answers = reply["answers"];
   for (const SourcedQuery& query : inputs.queries) {
     Findings findings;
-    Refusal refusal;
+    Error refusal;
     if (!responder->answer(query.query, inputs.variables[query.variables], findings, refusal)) {
-      refuse(reply, refusal.status, refusal_text(refusal, source, query.line));
+      refuse(reply, refusal.status(), refusal_text(refusal, source, query.line));
       return;  // as imset-query, which stops there without its count
     }
     count_answer(tally, findings);
-    if (!reply.answers.empty()) reply.answers += ',';
-    reply.answers += "{\"json\":";
-    const Json object =
-        json_answer(source, query.line, query.query, inputs.variables[query.variables], findings, false);
-    append_json_string(reply.answers, object.dump(-1, ' ', false, Json::error_handler_t::replace));
-    reply.answers += ",\"text\":";
     words.clear();
     if (tally.queries <= texts) {
       print_text_answer(out, inputs, query, findings, {.implied = true, .values = false, .certify = false});
       out.flush();
     }
-    append_json_string(reply.answers, words);
-    reply.answers += ",\"sets\":{\"holds\":";
-    append_masks(reply.answers, query.query.holds);
-    reply.answers += ",\"fails\":";
-    append_masks(reply.answers, query.query.fails);
-    reply.answers += "}}";
+    answers.push_back(Json{
+        {"json", json_answer(source, query.line, query.query, inputs.variables[query.variables], findings, false)},
+        {"text", words},
+        {"sets", Json{{"holds", masks(query.query.holds)}, {"fails", masks(query.query.fails)}}}});
   }
   words.clear();
   print_text_tally(out, tally);
   out.flush();
-  reply.tally = words.substr(0, words.size() - 1);  // without its line end
+  reply["tally"] = words.substr(0, words.size() - 1);  // without its line end
 }
 
-std::string reply_text(const Reply& reply) {
-  const auto list = [](const std::vector<std::string>& texts) {
-    return Json(texts).dump(-1, ' ', false, Json::error_handler_t::replace);
-  };
-  std::string text = "{\"status\":" + std::to_string(reply.status) + ",\"errors\":" + list(reply.errors) +
-                     ",\"warnings\":" + list(reply.warnings) + ",\"answers\":[";
-  text += reply.answers;
-  text += "],\"tally\":";
-  append_json_string(text, reply.tally);
-  text += '}';
-  return text;
-}
+std::string reply_text(const Json& reply) { return reply.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 // The answers to `text`, a query file's content, as a JSON object:
 // status, errors, warnings, answers ({json, text, sets} per query:
-// imset-query's --json line, its --implied text, and the statements of
+// imset-query's --json object, its --implied text, and the statements of
 // "holds" and "fails" as bitmasks) and the tally line. `options` is a
 // JSON object; "source" names the box (default "query"), "texts" how many
 // answers get their text (default all; the others have "").
 std::string ask(const std::string& text, const std::string& options) {
   try {
-    Reply reply;
+    Json reply = new_reply();
     std::string source = "query";
     const Json settings = Json::parse(options.empty() ? "{}" : options, nullptr, false);
     if (settings.is_discarded() || !settings.is_object()) {
-      refuse(reply, status_bad_input, "the options are not a JSON object");
+      refuse(reply, exit_status::bad_input, "the options are not a JSON object");
     } else {
       if (settings.contains("source")) source = settings["source"].is_string() ? settings["source"] : "";
       // How many answers get their text: a page that lays out the first
@@ -211,7 +150,7 @@ std::string ask(const std::string& text, const std::string& options) {
       std::size_t texts = static_cast<std::size_t>(-1);
       if (settings.contains("texts") && settings["texts"].is_number_unsigned()) texts = settings["texts"];
       if (!valid_source_name(source)) {
-        refuse(reply, status_bad_input, "the source must be a file name, without '/'");
+        refuse(reply, exit_status::bad_input, "the source must be a file name, without '/'");
       } else {
         answer_all(text, source, texts, reply);
       }
@@ -220,8 +159,8 @@ std::string ask(const std::string& text, const std::string& options) {
   } catch (const std::bad_alloc&) {
     return R"({"status":2,"errors":["out of memory: ask fewer queries at once"],"warnings":[],"answers":[],"tally":""})";
   } catch (const std::exception& e) {
-    Reply reply;
-    refuse(reply, status_failure, std::string("internal error: ") + e.what() + "; please report it");
+    Json reply = new_reply();
+    refuse(reply, exit_status::failure, std::string("internal error: ") + e.what() + "; please report it");
     return reply_text(reply);
   }
 }

@@ -36,9 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     imset::language::Query again;
-    imset::language::QueryError error;
+    imset::language::LineKind kind = imset::language::LineKind::blank;
+    imset::Error error;
     fuzz::require(imset::language::parse_query_line(imset::language::query_text(query, variables), variables, again,
-                                                    error) == imset::language::LineKind::query);
+                                                    kind, error) &&
+                  kind == imset::language::LineKind::query);
     fuzz::require(again == query);
   }
   return 0;

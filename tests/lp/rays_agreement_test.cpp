@@ -29,8 +29,8 @@ namespace rays = imset::rays;
 const rays::RayIndex& shipped() {
   static const rays::RayIndex index = [] {
     rays::RayIndex loaded;
-    std::string error;
-    if (!rays::load_rays(IMSET_DATA_DIR "/extreme-rays-types.txt", loaded, error)) ADD_FAILURE() << error;
+    imset::Error error;
+    if (!rays::load_rays(IMSET_DATA_DIR "/extreme-rays-types.txt", loaded, error)) ADD_FAILURE() << error.message;
     return loaded;
   }();
   return index;

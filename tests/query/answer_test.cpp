@@ -25,8 +25,8 @@ using imset::ci::Variables;
 const RayIndex& shipped() {
   static const RayIndex index = [] {
     RayIndex loaded;
-    std::string error;
-    if (!load_rays(IMSET_DATA_DIR "/extreme-rays-types.txt", loaded, error)) ADD_FAILURE() << error;
+    imset::Error error;
+    if (!load_rays(IMSET_DATA_DIR "/extreme-rays-types.txt", loaded, error)) ADD_FAILURE() << error.message;
     return loaded;
   }();
   return index;
@@ -34,9 +34,11 @@ const RayIndex& shipped() {
 
 QueryRows rows_of(const std::string& line) {
   Query query;
-  QueryError error;
+  LineKind kind = LineKind::blank;
+  imset::Error error;
   Variables variables;
-  EXPECT_EQ(parse_query_line(line, variables, query, error), LineKind::query) << error.message;
+  EXPECT_TRUE(parse_query_line(line, variables, query, kind, error)) << error.message;
+  EXPECT_EQ(kind, LineKind::query) << line;
   return query_rows(query);
 }
 
@@ -187,9 +189,10 @@ TEST(Answer, AFailingSetStatementIsAFailingPartAnswered) {
     });
     const std::string line = given + "-" + imset::ci::statement_text(s, Variables());
     Query query;
-    QueryError error;
+    LineKind kind = LineKind::blank;
+    imset::Error error;
     Variables variables;
-    if (parse_query_line(line, variables, query, error) != LineKind::query) continue;  // asked to hold and to fail
+    if (!parse_query_line(line, variables, query, kind, error)) continue;  // asked to hold and to fail
     EXPECT_EQ(answer_to(line, false).structural, some_part) << line;
   }
 }

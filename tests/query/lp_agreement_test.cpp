@@ -22,8 +22,8 @@ using imset::testing::ConeLp;
 
 TEST(LpAgreement, ClosureAndStructuralAnswersMatchTheExactLp) {
   RayIndex index;
-  std::string error;
-  ASSERT_TRUE(load_rays(IMSET_DATA_DIR "/extreme-rays-types.txt", index, error)) << error;
+  imset::Error error;
+  ASSERT_TRUE(load_rays(IMSET_DATA_DIR "/extreme-rays-types.txt", index, error)) << error.message;
   Answerer answerer(index);
   ConeLp lp;
   std::mt19937 random(4711);

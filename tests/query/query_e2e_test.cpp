@@ -157,7 +157,7 @@ std::vector<long long> products(const Values& values) {
 // The product of a function with a statement's semi-elementary imset,
 // m(ABC) + m(C) - m(AC) - m(BC): zero exactly when the statement holds.
 long long semi_elementary_product(const Values& values, const std::string& name) {
-  imset::language::StatementError error;
+  imset::Error error;
   imset::ci::Statement s;
   EXPECT_TRUE(imset::language::parse_statement(name, imset::ci::Variables(), s, error)) << name;
   const auto m = [&](unsigned mask) {

@@ -19,12 +19,27 @@ namespace {
 
 using namespace imset::language;
 using namespace imset::rays;
+using imset::Error;
 using imset::ci::Statement;
 using imset::ci::Variables;
 using imset::testing::random_statement;
 
+// What parse_query_line made of a line: "blank", "query", "declaration"
+// or "fault".
+std::string line_kind(std::string_view line, Variables& variables, Query& query, Error& error) {
+  LineKind kind = LineKind::blank;
+  if (!parse_query_line(line, variables, query, kind, error)) return "fault";
+  return kind == LineKind::query ? "query" : kind == LineKind::declaration ? "declaration" : "blank";
+}
+
+std::vector<std::string> texts(const std::vector<Error>& errors) {
+  std::vector<std::string> out;
+  for (const Error& e : errors) out.push_back(error_text(e));
+  return out;
+}
+
 int row_of(const std::string& text) {
-  StatementError error;
+  Error error;
   Statement s;
   if (!parse_statement(text, Variables(), s, error) || !s.elementary()) return -1;
   return part_rows(s).first();
@@ -58,8 +73,8 @@ TEST(Statement, ASetStatementHoldsExactlyWhenItsSemiElementaryImsetIsZero) {
   // On every ray, m(ABC) + m(C) - m(AC) - m(BC) is zero exactly when every
   // part's row is: the parts are the right ones, and none is missing.
   RayIndex index;
-  std::string error;
-  ASSERT_TRUE(load_rays(IMSET_DATA_DIR "/extreme-rays-types.txt", index, error)) << error;
+  Error error;
+  ASSERT_TRUE(load_rays(IMSET_DATA_DIR "/extreme-rays-types.txt", index, error)) << error.message;
   std::mt19937 random(7);
   for (int i = 0; i < 2000; ++i) {
     const Statement s = random_statement(random);
@@ -81,13 +96,13 @@ TEST(Statement, CompactAndLongFormsReadBack) {
     for (const Variables* v : {&names, &letters}) {
       const std::string text = imset::ci::statement_text(s, *v);
       Statement again;
-      StatementError error;
+      Error error;
       ASSERT_TRUE(parse_statement(text, *v, again, error)) << text << ": " << error.message;
       EXPECT_EQ(again, s) << text;
     }
   }
   Statement s;
-  StatementError error;
+  Error error;
   ASSERT_TRUE(parse_statement("smoke ⊥ {tar,cancer} | genes", names, s, error)) << error.message;
   EXPECT_EQ(imset::ci::statement_text(s, names), "smoke _||_ tar, cancer | genes");
   ASSERT_TRUE(parse_statement("0 _||_ 2,1", Variables(), s, error)) << error.message;
@@ -96,10 +111,10 @@ TEST(Statement, CompactAndLongFormsReadBack) {
 
 TEST(Statement, FaultsAreNamedWithTheirPlace) {
   const auto fault = [](const std::string& text, const Variables& variables = Variables()) {
-    StatementError error;
+    Error error;
     Statement s;
     EXPECT_FALSE(parse_statement(text, variables, s, error)) << text;
-    return std::to_string(error.offset) + " " + error.message;
+    return std::to_string(error.column - 1) + " " + error.message;
   };
   EXPECT_EQ(fault("0,a|2"),
             "2 unknown variable 'a': without declared names the elements are 0 to 9; declare names "
@@ -128,30 +143,30 @@ TEST(Statement, FaultsAreNamedWithTheirPlace) {
 TEST(QueryLine, SignsCommentsDeclarationsAndFaults) {
   Variables variables;
   Query query;
-  QueryError error;
-  ASSERT_EQ(parse_query_line("  +1,0|2\t-0,1  # the rest is a comment -0,2", variables, query, error), LineKind::query);
+  Error error;
+  ASSERT_EQ(line_kind("  +1,0|2\t-0,1  # the rest is a comment -0,2", variables, query, error), "query");
   EXPECT_EQ(query_text(query, variables), "+0,1|2 -0,1");
   Query again;
-  ASSERT_EQ(parse_query_line(query_text(query, variables), variables, again, error), LineKind::query);
+  ASSERT_EQ(line_kind(query_text(query, variables), variables, again, error), "query");
   EXPECT_EQ(again, query);
-  EXPECT_EQ(parse_query_line("+0,1 +1,0\r", variables, query, error), LineKind::query);  // said twice, CR of CR LF
+  EXPECT_EQ(line_kind("+0,1 +1,0\r", variables, query, error), "query");  // said twice, CR of CR LF
   EXPECT_EQ(query_text(query, variables), "+0,1");
-  EXPECT_EQ(parse_query_line(" # only a comment", variables, query, error), LineKind::blank);
-  EXPECT_EQ(parse_query_line("", variables, query, error), LineKind::blank);
+  EXPECT_EQ(line_kind(" # only a comment", variables, query, error), "blank");
+  EXPECT_EQ(line_kind("", variables, query, error), "blank");
   // Statements are written in the order of their first rows; a set
   // statement and one of its parts may have opposite signs.
-  ASSERT_EQ(parse_query_line("-0,1 +0,12 +3,4|012", variables, query, error), LineKind::query);
+  ASSERT_EQ(line_kind("-0,1 +0,12 +3,4|012", variables, query, error), "query");
   EXPECT_EQ(query_text(query, variables), "+3,4|012 +0,12 -0,1");
 
-  ASSERT_EQ(parse_query_line("variables: smoke tar cancer genes", variables, query, error), LineKind::declaration);
+  ASSERT_EQ(line_kind("variables: smoke tar cancer genes", variables, query, error), "declaration");
   EXPECT_EQ(variables.size(), 4);
-  ASSERT_EQ(parse_query_line("+smoke _||_ tar, cancer | genes -smoke ⊥ tar", variables, query, error), LineKind::query);
+  ASSERT_EQ(line_kind("+smoke _||_ tar, cancer | genes -smoke ⊥ tar", variables, query, error), "query");
   EXPECT_EQ(query_text(query, variables), "+smoke _||_ tar, cancer | genes -smoke _||_ tar");
 
   const auto fault = [](const std::string& line, Variables v = Variables()) {
     Query q;
-    QueryError e;
-    EXPECT_EQ(parse_query_line(line, v, q, e), LineKind::error) << line;
+    Error e;
+    EXPECT_EQ(line_kind(line, v, q, e), "fault") << line;
     return std::to_string(e.column) + " " + e.message;
   };
   EXPECT_EQ(fault("+0,1 0,2"), "6 expected '+' or '-' before a statement, got '0,2'");
@@ -183,7 +198,7 @@ TEST(QueryInputs, SourcesLinesDeclarationsAndErrors) {
       write_temp("q.txt", "\xEF\xBB\xBF+0,1 -0,2\n\n# comment\n-3,4|012\nvariables: x y z\n+x,y|z\n");
   add_query_file(good, inputs);
   add_command_line_query("+0,1|2", 1, inputs);
-  ASSERT_EQ(inputs.errors, std::vector<std::string>{});
+  ASSERT_EQ(texts(inputs.errors), std::vector<std::string>{});
   ASSERT_EQ(inputs.queries.size(), 4U);
   EXPECT_EQ(inputs.queries[0].line, 1U);
   EXPECT_EQ(inputs.queries[1].line, 4U);
@@ -199,7 +214,7 @@ TEST(QueryInputs, SourcesLinesDeclarationsAndErrors) {
   const std::string bad = write_temp("bad.txt", "+0,1\n+0,y\nx\n");
   add_query_file(bad, inputs);
   add_command_line_query("  ", 2, inputs);
-  EXPECT_EQ(inputs.errors,
+  EXPECT_EQ(texts(inputs.errors),
             (std::vector<std::string>{
                 bad + ":2:4: unknown variable 'y': without declared names the elements are 0 to 9; declare names "
                       "first, as in 'variables: smoke tar cancer'",
@@ -230,9 +245,37 @@ TEST(QueryInputs, LinesAreAssembledFromPieces) {
   for (const SourcedQuery& q : inputs.queries) got.emplace_back(q.line, query_text(q.query, Variables()));
   EXPECT_EQ(got,
             (std::vector<std::pair<std::uint32_t, std::string>>{{2, "+0,1"}, {3, "-0,2"}, {4, "+0,1|2"}, {5, "-0,1"}}));
-  EXPECT_EQ(inputs.errors, (std::vector<std::string>{path + ":6: line too long: more than " +
+  EXPECT_EQ(texts(inputs.errors), (std::vector<std::string>{path + ":6: line too long: more than " +
                                                          std::to_string(max_query_line) + " bytes before any '#'",
                                                      path + ":7:5: expected '|' after the second set, got '\\x1A'"}));
+}
+
+// Text in memory is read by the same rules as a file with those bytes: the
+// pieces test's text (comments across pieces, CR LF, a lone CR, a line past
+// the cap, 0x1A) and a declaration, a byte-order mark and faults give the
+// same queries, names and messages, the file's path for the text's name.
+TEST(QueryInputs, TextInMemoryReadsAsAFileWithItsBytes) {
+  const std::string text = "\xEF\xBB\xBF# " + std::string(3000, '+') + "\r\n" + std::string(1500, ' ') +
+                           "+0,1 #x\r" + "+0,1|2\r-0,1\r\n\r\n" + std::string(max_query_line, ' ') + "+1,2\n" +
+                           "+0,1\x1A -0,2\nvariables: x y z\n+x,y|z -x,z\n+x,w\n\n-0,1|2";
+  const std::string path = write_temp("same-bytes.txt", text);
+  QueryInputs from_file;
+  add_query_file(path, from_file);
+  QueryInputs from_text;
+  add_query_text(path, text, from_text);
+  const auto lines = [](const QueryInputs& inputs) {
+    std::vector<std::string> out;
+    for (const SourcedQuery& q : inputs.queries) {
+      out.push_back(std::to_string(q.line) + " " + query_text(q.query, inputs.variables[q.variables]));
+    }
+    return out;
+  };
+  EXPECT_EQ(lines(from_text), lines(from_file));
+  EXPECT_EQ(lines(from_text), (std::vector<std::string>{"2 +0,1", "3 +0,1|2", "4 -0,1", "9 +x,y|z -x,z"}));
+  EXPECT_EQ(texts(from_text.errors), texts(from_file.errors));
+  // Lines 6 (too long), 7 (0x1A), 10 (no w) and 12 (no 0 among x, y, z).
+  EXPECT_EQ(from_text.errors.size(), 4U);
+  EXPECT_EQ(from_text.sources.front().kind, SourceKind::text);
 }
 
 TEST(QueryInputs, VectorFileIsReadByImsetChecksRules) {

@@ -47,7 +47,7 @@ function compareAnswers(name, text) {
     return;
   }
   const json = native(name, text, ['--json']);
-  expectEqual(asked.answers.map((a) => a.json + '\n').join(''), json.out, `${name} --json`);
+  expectEqual(asked.answers.map((a) => JSON.stringify(a.json) + '\n').join(''), json.out, `${name} --json`);
   const words = native(name, text, ['--implied']);
   expectEqual(asked.answers.map((a) => a.text).join('') + asked.tally + '\n', words.out, `${name} --implied`);
 }

@@ -241,7 +241,7 @@
   }
 
   function draw(i) {
-    const answer = JSON.parse(answers[i].json);
+    const answer = answers[i].json;
     drawnLine = answer.line;
     answerArea.querySelectorAll('ol.answers li').forEach((item, k) => item.classList.toggle('drawn', k === i));
     const what = `query line ${answer.line}: ${answer.query}`;
@@ -298,7 +298,7 @@
     download(`imset-witness-line-${drawnLine}.svg`, 'image/svg+xml', ImsetLattice.serialize(svg))
   );
   downloadButton.addEventListener('click', () =>
-    download('imset-answers.jsonl', 'application/x-ndjson', answers.map((a) => a.json).join('\n') + '\n')
+    download('imset-answers.jsonl', 'application/x-ndjson', answers.map((a) => JSON.stringify(a.json)).join('\n') + '\n')
   );
   window.addEventListener('hashchange', () => {
     const text = linkedText();
