@@ -160,7 +160,7 @@ def check_answers(page):
         check(words in text, f"the answer says {words!r}: {text}")
     check(page.element("status").text.startswith("ready"), f"status: {page.element('status').text}")
     [answer] = page.answers()
-    parsed = json.loads(answer["json"])
+    parsed = answer["json"]
     nodes = page.nodes()
     check(len(nodes) == 32, f"32 subsets of five variables drawn: {len(nodes)}")
     check(all(value == str(parsed["model"]["values"][int(mask)]) for mask, (_, value, _) in nodes.items()),
@@ -179,7 +179,8 @@ def check_answers(page):
     box = page.element("query").get_attribute("value")
     check(box == (REPO / "data/example-queries.txt").read_text(), "the example button holds data/example-queries.txt")
     saved = page.download_json()
-    check(saved == "".join(a["json"] + "\n" for a in page.answers()), "the download holds every JSON line")
+    check(saved.endswith("\n") and [json.loads(line) for line in saved.splitlines()] == [a["json"] for a in page.answers()],
+          "the download holds every answer, one JSON line each")
     check(len(page.element("pick").find_elements(By.TAG_NAME, "option")) == 4, "each answer can be drawn")
     # The first has no model: said in words, nothing drawn.
     check(not page.nodes() and "No structural model" in page.element("picture-status").text,
