@@ -24,12 +24,16 @@ std::optional<Values> seed_model(const ci::GroundSet& ground, const std::vector<
   const int n = ground.n();
   const auto subsets = static_cast<std::size_t>(ground.subset_count());
   const std::vector<unsigned> excluded = excluded_convex_seeds(ground, premise);
+  // Sizes read from a table: the loop below runs 2^n times per T, and
+  // without a popcount instruction std::popcount is a call.
+  std::vector<int> size_of(subsets);
+  for (ci::Mask s = 0; s < subsets; ++s) size_of[s] = std::popcount(s);
   std::vector<long> sum(subsets, 0);
   // By T, the convex function of |S ∩ T| it adds (its values at 0..n).
   std::vector<long> by_count(static_cast<std::size_t>(n) + 1);
   bool any = false;
   for (ci::Mask t = 0; t < subsets; ++t) {
-    const int size = std::popcount(t);
+    const int size = size_of[t];
     if (size < 2) continue;
     std::fill(by_count.begin(), by_count.end(), 0L);
     bool used = false;
@@ -43,7 +47,7 @@ std::optional<Values> seed_model(const ci::GroundSet& ground, const std::vector<
     if (stage == 0) {
       for (ci::Mask s = t; s < subsets; s = (s + 1) | t) ++sum[s];  // the supersets of T
     } else {
-      for (ci::Mask s = 0; s < subsets; ++s) sum[s] += by_count[static_cast<std::size_t>(std::popcount(s & t))];
+      for (ci::Mask s = 0; s < subsets; ++s) sum[s] += by_count[static_cast<std::size_t>(size_of[s & t])];
     }
   }
   if (!any) return std::nullopt;
