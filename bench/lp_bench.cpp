@@ -39,6 +39,7 @@ extern char** environ;
 
 namespace {
 
+namespace ci = imset::ci;
 using imset::ci::Mask;
 using imset::ci::Statement;
 using namespace imset::lp;

@@ -28,19 +28,27 @@ std::vector<std::uint64_t> premise_parts(std::span<const ci::Statement> premises
 
 Integer product(const Values& m, const ci::Statement& e) { return ci::imset_product(m, e); }
 
-bool check_model(int n, const Values& values, std::span<const ci::Statement> holds,
-                 std::span<const ci::Statement> fails) {
-  if (n < 2 || n > 20 || values.size() != std::size_t{1} << n) return false;
-  if (values[0] != 0) return false;
-  for (int i = 0; i < n; ++i) {
-    if (values[std::size_t{1} << i] != 0) return false;
-  }
+namespace {
+
+int sign(long value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
+int sign(const Integer& value) { return sgn(value); }
+
+// The conditions on the products, in whatever exact number type holds
+// the values.
+template <typename Number>
+bool products_as_asked(int n, const std::vector<Number>& values, std::span<const ci::Statement> holds,
+                       std::span<const ci::Statement> fails) {
+  const auto product_sign = [&](ci::Mask pair, ci::Mask k) {
+    const ci::Mask a = pair & (0U - pair);
+    return sign(ci::imset_product(values, ci::Statement{a, pair & ~a, k}));
+  };
   const ci::Mask all = (ci::Mask{1} << n) - 1;
   for (int a = 0; a < n; ++a) {
     for (int b = a + 1; b < n; ++b) {
-      const ci::Mask rest = all & ~(ci::Mask{1} << a) & ~(ci::Mask{1} << b);
+      const ci::Mask pair = (ci::Mask{1} << a) | (ci::Mask{1} << b);
+      const ci::Mask rest = all & ~pair;
       for (ci::Mask k = rest;; k = (k - 1) & rest) {
-        if (sgn(product(values, ci::Statement{ci::Mask{1} << a, ci::Mask{1} << b, k})) < 0) return false;
+        if (product_sign(pair, k) < 0) return false;
         if (k == 0) break;
       }
     }
@@ -48,22 +56,38 @@ bool check_model(int n, const Values& values, std::span<const ci::Statement> hol
   for (const ci::Statement& s : holds) {
     if (!valid_over(n, s)) return false;
     bool zero = true;
-    ci::for_each_part(s, [&](ci::Mask pair, ci::Mask k) {
-      const ci::Mask a = pair & (0U - pair);
-      zero = zero && sgn(product(values, ci::Statement{a, pair & ~a, k})) == 0;
-    });
+    ci::for_each_part(s, [&](ci::Mask pair, ci::Mask k) { zero = zero && product_sign(pair, k) == 0; });
     if (!zero) return false;
   }
   for (const ci::Statement& s : fails) {
     if (!valid_over(n, s)) return false;
     bool positive = false;
-    ci::for_each_part(s, [&](ci::Mask pair, ci::Mask k) {
-      const ci::Mask a = pair & (0U - pair);
-      positive = positive || sgn(product(values, ci::Statement{a, pair & ~a, k})) > 0;
-    });
+    ci::for_each_part(s, [&](ci::Mask pair, ci::Mask k) { positive = positive || product_sign(pair, k) > 0; });
     if (!positive) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool check_model(int n, const Values& values, std::span<const ci::Statement> holds,
+                 std::span<const ci::Statement> fails) {
+  if (n < 2 || n > 20 || values.size() != std::size_t{1} << n) return false;
+  if (values[0] != 0) return false;
+  for (int i = 0; i < n; ++i) {
+    if (values[std::size_t{1} << i] != 0) return false;
+  }
+  // A product adds four values: below 2^60 in size they cannot overflow
+  // 64 bits, so the products are exact in machine integers, and GMP is
+  // needed only past that.
+  constexpr long small = 1L << 60;
+  if (std::ranges::all_of(values, [](const Integer& v) { return v.fits_slong_p() && abs(v) < small; })) {
+    std::vector<long> machine;
+    machine.reserve(values.size());
+    for (const Integer& v : values) machine.push_back(v.get_si());
+    return products_as_asked(n, machine, holds, fails);
+  }
+  return products_as_asked(n, values, holds, fails);
 }
 
 bool check_certificate(int n, const Certificate& certificate, std::span<const ci::Statement> premises,
@@ -76,6 +100,45 @@ bool check_certificate(int n, const Certificate& certificate, std::span<const ci
   if (certificate.k < 1) return false;
   std::vector<Integer> v(std::size_t{1} << n);
   add_imset(v, target, certificate.k);
+  for (const Term& t : certificate.z) {
+    if (!valid_elementary(n, t.part) || sgn(t.coefficient) < 0) return false;
+    add_imset(v, t.part, t.coefficient);
+  }
+  const std::vector<std::uint64_t> parts = premise_parts(premises);
+  for (const Term& t : certificate.y) {
+    if (!valid_elementary(n, t.part) ||
+        !std::binary_search(parts.begin(), parts.end(), key(t.part.a | t.part.b, t.part.c))) {
+      return false;
+    }
+    add_imset(v, t.part, -t.coefficient);
+  }
+  return std::ranges::all_of(v, [](const Integer& x) { return x == 0; });
+}
+
+Certificate JointCertificate::for_target(const ci::Statement& target) const {
+  Certificate out{target, 0, z, y};
+  for (const Term& t : targets) {
+    if (t.part == target) {
+      out.k = t.coefficient;
+    } else {
+      out.z.push_back(t);
+    }
+  }
+  return out;
+}
+
+bool check_joint_certificate(int n, const JointCertificate& certificate, std::span<const ci::Statement> premises) {
+  if (n < 2 || n > 20 || certificate.targets.empty()) return false;
+  std::vector<std::uint64_t> targets;
+  std::vector<Integer> v(std::size_t{1} << n);
+  for (const Term& t : certificate.targets) {
+    if (!valid_elementary(n, t.part) || t.coefficient < 1) return false;
+    targets.push_back(key(t.part.a | t.part.b, t.part.c));
+    add_imset(v, t.part, t.coefficient);
+  }
+  // A target named twice would lose one of its terms in for_target.
+  std::sort(targets.begin(), targets.end());
+  if (std::adjacent_find(targets.begin(), targets.end()) != targets.end()) return false;
   for (const Term& t : certificate.z) {
     if (!valid_elementary(n, t.part) || sgn(t.coefficient) < 0) return false;
     add_imset(v, t.part, t.coefficient);

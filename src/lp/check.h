@@ -64,4 +64,23 @@ bool check_model(int n, const Values& values, std::span<const ci::Statement> hol
 bool check_certificate(int n, const Certificate& certificate, std::span<const ci::Statement> premises,
                        const ci::Statement& target);
 
+// Σ k_t·u(t) over several targets t (each k_t >= 1) + Σ z_e·u(e) = Σ
+// y_p·u(p): one identity proving every target at once, since each other
+// target's term can join the z side.
+struct JointCertificate {
+  std::vector<Term> targets;
+  std::vector<Term> z;
+  std::vector<Term> y;
+  // The certificate of one of the targets.
+  Certificate for_target(const ci::Statement& target) const;
+};
+
+// Whether `certificate` proves that `premises` imply each of its targets:
+// the targets are distinct elementary statements, each k >= 1, every z >=
+// 0, every y term is a part of a premise, and the identity holds on all
+// 2^n subsets. Then for_target(t) passes check_certificate for every
+// target t (the other targets' terms join z with k >= 1 > 0), at the cost
+// of one identity rather than one per target.
+bool check_joint_certificate(int n, const JointCertificate& certificate, std::span<const ci::Statement> premises);
+
 }  // namespace imset::lp

@@ -22,7 +22,7 @@
 // question is undecided.
 #pragma once
 
-#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,24 +30,16 @@
 
 #include "ci/ground_set.h"
 #include "lp/check.h"
+#include "lp/deadline.h"
+#include "lp/question.h"
 
 namespace imset::lp {
 
-using Clock = std::chrono::steady_clock;
-using Deadline = std::optional<Clock::time_point>;
+class GlpkProblem;
+class Acceptance;
+struct Columns;
 
 enum class Verdict { implied, not_implied, undecided };
-
-// Σ k_t·u(t) over several targets t (each k_t >= 1) + Σ z_e·u(e) = Σ
-// y_p·u(p): one identity proving every target at once, since each other
-// target's term can join the z side.
-struct JointCertificate {
-  std::vector<Term> targets;
-  std::vector<Term> z;
-  std::vector<Term> y;
-  // The certificate of one of the targets.
-  Certificate for_target(const ci::Statement& target) const;
-};
 
 // How the answers were obtained, summed over an engine's life. Each LP
 // that reaches an optimum is answered by the first of three routes whose
@@ -116,6 +108,10 @@ class Engine {
   void skip_floating_proposals(bool skip) { skip_floating_ = skip; }
   // Pass over the exact basis solve too: the rational simplex alone.
   void skip_basis_solve(bool skip) { skip_basis_ = skip; }
+  // For tests of the trust base: `tamper` changes every candidate model
+  // and certificate after the engine's own filters pass it and before the
+  // exact checker of check.h decides on it (an empty function: none).
+  void tamper_with_candidates(std::function<void(Proposal&)> tamper);
 
   // Every elementary statement implied by the premises, each with a
   // certificate, and a model for every other one: witnesses race proofs.
@@ -135,53 +131,25 @@ class Engine {
   void write_lp(std::span<const ci::Statement> premises, const ci::Statement& target, const char* path);
 
  private:
-  struct Step {
-    enum class Kind { model, certificate, undecided } kind = Kind::undecided;
-    Values model;                  // kind model
-    std::vector<int> positive;     // asked rows positive in it
-    JointCertificate certificate;  // kind certificate
-  };
   std::vector<char> premise_rows(std::span<const ci::Statement> premises) const;
   void set_premises(const std::vector<char>& premise);
-  // Maximise Σ <m,u_e> over e in `asked` (none a premise), each at most 1;
-  // a model's positive rows are looked for among `report`.
-  Step solve(const std::vector<int>& asked, const std::vector<int>& report, const std::vector<char>& premise,
-             Deadline deadline);
-  // The next answer to `asked`: the seeded model of the next of the
-  // `seed_stages` stages not yet tried that refutes anything, else an LP
-  // over all of `asked` (or its first row alone, when `single`), counted
-  // in `lps`.
-  Step attempt(const std::vector<int>& asked, const std::vector<char>& premise, Deadline deadline, int& seeds_tried,
-               int seed_stages, bool single, long& lps);
+  void set_objective(const std::vector<int>& rows);
+  // The next answer to question.asked: the seeded model of the next seed
+  // stage not yet tried that refutes anything, else an LP over all of
+  // the asked rows (or the first alone, when the question is single).
+  Step next_step(Question& question);
+  // Maximise Σ <m,u_e> over e in `rows` (none a premise), each at most 1;
+  // a model's positive rows are looked for among question.asked.
+  Step solve(const std::vector<int>& rows, const Question& question);
   // The floating simplex within the deadline; whether it reached an optimum.
-  bool run_simplex(Deadline deadline);
-  // A checked model or certificate from the optimum, by the exact routes
-  // when the floating one's proposals fail their checks.
-  void read_optimum(const std::vector<int>& asked, const std::vector<int>& report, const std::vector<char>& premise,
-                    Step& step);
-  bool read_model(const std::vector<int>& asked, const std::vector<char>& premise, Step& step);
-  // The model and certificate of the final basis, solved in rationals.
-  bool read_basis(const std::vector<int>& asked, const std::vector<int>& report, const std::vector<char>& premise,
-                  Step& step);
-  // Integers proportional to the model's values on the columns.
-  bool model_from_integers(const std::vector<Integer>& scaled, const std::vector<int>& asked,
-                           const std::vector<char>& premise, Step& step);
-  // The model summed from the convex functions of |S ∩ T| of a stage
-  // (0: the up-set indicators; 1: the others) that vanish on the
-  // premises, with no LP; false if it refutes nothing asked.
-  bool seed_model(const std::vector<int>& asked, const std::vector<char>& premise, int stage, Step& step);
-  bool accept_model(Values m, const std::vector<int>& asked, const std::vector<char>& premise, Step& step);
-  bool read_certificate(const std::vector<int>& asked, const std::vector<char>& premise, Step& step);
-  // Integers proportional to the row duals, then the columns' reduced
-  // costs, with the objective's scale (the dual's 1) last.
-  bool certificate_from_integers(const std::vector<Integer>& scaled, const std::vector<int>& asked,
-                                 const std::vector<char>& premise, Step& step);
+  bool run_simplex(const Deadline& deadline);
+  // The first checked answer the routes (routes.h) read from the optimum.
+  Step read_optimum(const std::vector<int>& rows, const Question& question);
 
   ci::GroundSet ground_;
-  struct Lp;
-  std::unique_ptr<Lp> lp_;
-  std::vector<int> column_of_;  // subset mask -> column (1-based), 0 for small sets
-  std::vector<ci::Mask> subset_of_column_;
+  std::unique_ptr<Columns> columns_;
+  std::unique_ptr<GlpkProblem> problem_;
+  std::unique_ptr<Acceptance> acceptance_;
   Stats stats_;
   bool dual_ = false;
   bool skip_floating_ = false;

@@ -1,0 +1,45 @@
+// One question to the engine while it is being answered (its premises,
+// the rows it asks about now, its deadline and what it has tried), and
+// the answers one step of it can give.
+#pragma once
+
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "ci/statement.h"
+#include "lp/check.h"
+#include "lp/deadline.h"
+
+namespace imset::lp {
+
+// A checked model: zero on the premises, positive on `positive` (rows
+// among those asked).
+struct Refutation {
+  Values model;
+  std::vector<int> positive;
+};
+
+// Neither route gave an answer that passed its check, or time ran out.
+struct Undecided {};
+
+// A checked answer that may leave the engine.
+using Proposal = std::variant<Refutation, JointCertificate>;
+using Step = std::variant<Refutation, JointCertificate, Undecided>;
+
+struct Question {
+  std::span<const ci::Statement> premises;  // as given: what the checker reads
+  std::vector<char> premise;                // by elementary index: a part of a premise
+  std::vector<int> asked;                   // the rows still open, none a premise
+  Deadline deadline;
+  // The convex seed stages to try before any LP (seeds.h), and how many
+  // have been.
+  int seed_stages = 1;
+  int seeds_tried = 0;
+  // After a joint LP fails its checks, one row at a time: its optimum is
+  // an extreme ray, with smaller denominators.
+  bool single = false;
+  long lps = 0;
+};
+
+}  // namespace imset::lp

@@ -1,0 +1,28 @@
+#include "lp/race.h"
+
+namespace imset::lp {
+
+void race(Search& search, Question& question, const Oracle& oracle) {
+  while (search.open()) {
+    question.asked = search.asked();
+    if (past(question.deadline)) {
+      search.out_of_time();
+      return;
+    }
+    Step step = oracle(question);
+    if (auto* refutation = std::get_if<Refutation>(&step)) {
+      search.refuted(*refutation);
+    } else if (auto* certificate = std::get_if<JointCertificate>(&step)) {
+      search.proved(*certificate);
+    } else if (past(question.deadline)) {
+      search.out_of_time();
+      return;
+    } else if (!question.single && question.asked.size() > 1) {
+      question.single = true;
+    } else {
+      search.undecided(question.asked.front());
+    }
+  }
+}
+
+}  // namespace imset::lp

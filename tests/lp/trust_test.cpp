@@ -1,0 +1,136 @@
+// The exact checkers of check.h as the engine's one trust base: candidates
+// made wrong after the engine's own filters have passed them must never
+// come out as answers, and the joint certificate's checker must agree with
+// the single one.
+#include <gtest/gtest.h>
+
+#include <variant>
+#include <vector>
+
+#include "lp/check.h"
+#include "lp/engine.h"
+
+namespace {
+
+using imset::ci::Mask;
+using imset::ci::Statement;
+using namespace imset::lp;
+
+Statement st(Mask a, Mask b, Mask c = 0) { return imset::ci::make_statement(a, b, c); }
+constexpr Mask bit(int i) { return Mask{1} << i; }
+
+// Over four variables: 0 ⊥ 1 and 0 ⊥ 2 | 1 imply 0 ⊥ 2 and 0 ⊥ 12 among
+// others, and leave most statements refuted.
+const std::vector<Statement> premises{st(bit(0), bit(1)), st(bit(0), bit(2), bit(1))};
+
+long count_fate(const Closure& closure, Closure::Fate fate) {
+  return std::count(closure.fate.begin(), closure.fate.end(), fate);
+}
+
+TEST(Trust, UntamperedClosureHasBothKindsOfAnswer) {
+  Engine engine(4);
+  const Closure closure = engine.closure(premises);
+  EXPECT_GT(count_fate(closure, Closure::Fate::implied), 0);
+  EXPECT_GT(count_fate(closure, Closure::Fate::refuted), 0);
+  EXPECT_EQ(count_fate(closure, Closure::Fate::undecided), 0);
+}
+
+TEST(Trust, CertificateWithABrokenIdentityIsNeverReturned) {
+  Engine engine(4);
+  int tampered = 0;
+  engine.tamper_with_candidates([&](Proposal& candidate) {
+    if (auto* certificate = std::get_if<JointCertificate>(&candidate)) {
+      certificate->targets.front().coefficient += 1;
+      ++tampered;
+    }
+  });
+  const Closure closure = engine.closure(premises);
+  EXPECT_GT(tampered, 0);
+  EXPECT_TRUE(closure.proofs.empty());
+  EXPECT_EQ(count_fate(closure, Closure::Fate::implied), 0);
+  EXPECT_GT(count_fate(closure, Closure::Fate::undecided), 0);
+  for (const Values& model : closure.models) EXPECT_TRUE(check_model(4, model, premises, {}));
+
+  const Structural answer = engine.implies(premises, st(bit(0), bit(2)));
+  EXPECT_EQ(answer.verdict, Verdict::undecided);
+  EXPECT_TRUE(answer.certificates.empty());
+  EXPECT_GT(engine.stats().unanswered_lps, 0);
+}
+
+TEST(Trust, ModelClaimingTooMuchIsNeverReturned) {
+  // A true model, but said to refute a premise's part as well, on which it
+  // is zero.
+  Engine engine(4);
+  const int premise_row = engine.ground().index(premises[0]);
+  int tampered = 0;
+  engine.tamper_with_candidates([&](Proposal& candidate) {
+    if (auto* refutation = std::get_if<Refutation>(&candidate)) {
+      refutation->positive.push_back(premise_row);
+      ++tampered;
+    }
+  });
+  const Closure closure = engine.closure(premises);
+  EXPECT_GT(tampered, 0);
+  EXPECT_TRUE(closure.models.empty());
+  EXPECT_EQ(count_fate(closure, Closure::Fate::refuted), 0);
+  EXPECT_GT(count_fate(closure, Closure::Fate::undecided), 0);
+  EXPECT_GT(count_fate(closure, Closure::Fate::implied), 0);
+}
+
+TEST(Trust, ModelThatIsNotSupermodularIsNeverReturned) {
+  Engine engine(4);
+  int tampered = 0;
+  engine.tamper_with_candidates([&](Proposal& candidate) {
+    if (auto* refutation = std::get_if<Refutation>(&candidate)) {
+      refutation->model.back() -= 1000;  // the whole set: some product below 0
+      ++tampered;
+    }
+  });
+  const Closure closure = engine.closure(premises);
+  EXPECT_GT(tampered, 0);
+  EXPECT_TRUE(closure.models.empty());
+  EXPECT_EQ(count_fate(closure, Closure::Fate::refuted), 0);
+
+  const Statement target = st(bit(1), bit(2));
+  engine.tamper_with_candidates({});
+  const Structural honest = engine.implies(premises, target);
+  ASSERT_EQ(honest.verdict, Verdict::not_implied);
+  EXPECT_TRUE(check_model(4, *honest.witness, premises, std::vector<Statement>{target}));
+}
+
+TEST(CheckJointCertificate, AgreesWithTheSingleCheckAndRejectsEachBrokenCondition) {
+  Engine engine(4);
+  const Closure closure = engine.closure(premises);
+  ASSERT_FALSE(closure.proofs.empty());
+  for (const JointCertificate& joint : closure.proofs) {
+    EXPECT_TRUE(check_joint_certificate(4, joint, premises));
+    for (const Term& t : joint.targets) {
+      EXPECT_TRUE(check_certificate(4, joint.for_target(t.part), premises, t.part));
+    }
+  }
+  const JointCertificate& good = closure.proofs.front();
+  JointCertificate broken = good;
+  broken.targets.front().coefficient += 1;  // the identity
+  EXPECT_FALSE(check_joint_certificate(4, broken, premises));
+  broken = good;
+  broken.z.push_back(broken.targets.front());  // k = 0, the identity kept
+  broken.targets.front().coefficient = 0;
+  EXPECT_FALSE(check_joint_certificate(4, broken, premises));
+  broken = good;
+  broken.targets.push_back(Term{broken.targets.front().part, 1});  // a target twice
+  broken.z.push_back(Term{broken.targets.front().part, -1});
+  EXPECT_FALSE(check_joint_certificate(4, broken, premises));
+  const Statement other = st(bit(2), bit(3));
+  broken = good;
+  broken.z.push_back(Term{other, -1});  // a z below 0, the identity kept
+  broken.z.push_back(Term{other, 1});
+  EXPECT_FALSE(check_joint_certificate(4, broken, premises));
+  broken = good;
+  broken.z.push_back(Term{other, 1});  // a y on a part that is no premise
+  broken.y.push_back(Term{other, 1});
+  EXPECT_FALSE(check_joint_certificate(4, broken, premises));
+  EXPECT_FALSE(check_joint_certificate(4, good, std::vector<Statement>{premises[0]}));
+  EXPECT_FALSE(check_joint_certificate(4, JointCertificate{}, premises));
+}
+
+}  // namespace
