@@ -65,7 +65,7 @@ lp::Deadline Responder::deadline() const {
 }
 
 Error Responder::timed_out(const language::Query& query, const ci::Variables& variables,
-                             const std::vector<std::size_t>& undecided) const {
+                           const std::vector<std::size_t>& undecided) const {
   std::ostringstream message;
   message << "no answer within the time limit of " << settings_.time_limit << " s";
   if (!undecided.empty()) {
@@ -100,8 +100,7 @@ bool Responder::load_rays(Error& refusal) {
   return true;
 }
 
-bool Responder::implies(const language::Query& query, const ci::Variables& variables, bool& implied,
-                        Error& refusal) {
+bool Responder::implies(const language::Query& query, const ci::Variables& variables, bool& implied, Error& refusal) {
   if (query.fails.size() != 1) throw std::invalid_argument("implies asks about one statement");
   if (!uses_rays(variables.size()) || variables.size() > ground_size) {
     Findings findings;
@@ -167,8 +166,7 @@ bool Responder::from_rays(const language::Query& query, const ci::Variables& var
     });
   }
   if (!lp_.certify(query, variables.size(), targets, deadline(), lp_answer_)) {
-    refusal =
-        lp_answer_.timed_out ? timed_out(query, variables, {}) : internal_error("the two engines disagree");
+    refusal = lp_answer_.timed_out ? timed_out(query, variables, {}) : internal_error("the two engines disagree");
     return false;
   }
   findings.certificates = std::move(lp_answer_.certificates);

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "ci/variables.h"
-#include "status/error.h"
 #include "core/findings.h"
 #include "core/lp_answer.h"
 #include "language/query.h"
 #include "rays/answer.h"
 #include "rays/ray_index.h"
+#include "status/error.h"
 
 namespace imset::core {
 
@@ -59,7 +59,7 @@ class Responder {
   bool from_lp(const language::Query& query, const ci::Variables& variables, Findings& findings, Error& refusal);
   lp::Deadline deadline() const;
   Error timed_out(const language::Query& query, const ci::Variables& variables,
-                    const std::vector<std::size_t>& undecided) const;
+                  const std::vector<std::size_t>& undecided) const;
 
   AnswerSettings settings_;
   RaySource rays_;

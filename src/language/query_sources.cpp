@@ -211,8 +211,8 @@ void add_vector_file(const std::string& path, QueryInputs& inputs) {
       inputs.errors.push_back(input_error("cannot read the vector file " + path));
       return;
     case VectorFileStatus::too_many_vectors:
-      inputs.errors.push_back(input_error(path + ": more than " + std::to_string(max_vectors) +
-                                          " vectors, more than imset-check reads"));
+      inputs.errors.push_back(
+          input_error(path + ": more than " + std::to_string(max_vectors) + " vectors, more than imset-check reads"));
       return;
     case VectorFileStatus::read:
       break;

@@ -96,8 +96,7 @@ bool read_run(std::string_view text, std::size_t& i, Place place, const ci::Vari
   return true;
 }
 
-bool parse_compact(std::string_view text, const ci::Variables& variables, ci::Statement& statement,
-                   Error& error) {
+bool parse_compact(std::string_view text, const ci::Variables& variables, ci::Statement& statement, Error& error) {
   if (!variables.single_characters()) {
     return fail(error, 0,
                 "with these names write the long form, as in " + variables.name(0) + " _||_ " + variables.name(1));
@@ -168,8 +167,7 @@ bool read_set(std::string_view text, std::size_t& i, Place place, const ci::Vari
   return true;
 }
 
-bool parse_long(std::string_view text, const ci::Variables& variables, ci::Statement& statement,
-                Error& error) {
+bool parse_long(std::string_view text, const ci::Variables& variables, ci::Statement& statement, Error& error) {
   ci::Statement s;
   std::size_t i = 0;
   skip_white(text, i);
@@ -218,8 +216,7 @@ bool is_long_form(std::string_view text) {
   return text.find(long_separator) != std::string_view::npos || text.find(perpendicular) != std::string_view::npos;
 }
 
-bool parse_statement(std::string_view text, const ci::Variables& variables, ci::Statement& statement,
-                     Error& error) {
+bool parse_statement(std::string_view text, const ci::Variables& variables, ci::Statement& statement, Error& error) {
   return is_long_form(text) ? parse_long(text, variables, statement, error)
                             : parse_compact(text, variables, statement, error);
 }

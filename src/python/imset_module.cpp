@@ -207,7 +207,8 @@ Asked parse_asked(std::string_view text, const ci::Variables& variables) {
           "a second query after the one on line " + std::to_string(asked_line) + "; ask several with ask_many"));
     }
     const int n = variable_count(line.query, reader.variables());
-    asked = Asked{std::move(line.query), n == reader.variables().size() ? reader.variables() : ci::Variables::digits(n)};
+    asked =
+        Asked{std::move(line.query), n == reader.variables().size() ? reader.variables() : ci::Variables::digits(n)};
     asked_line = line.number;
   }
   if (!asked) throw py::value_error("the query names no statement");

@@ -145,19 +145,21 @@ bool load_rays(const std::string& path, RayIndex& index, Error& error) {
     // imset-check would take missing values from the record before, and
     // the rest of a cut line as records: neither is the function meant.
     if (record->cut) {
-      error = input_error(path + ": record " + std::to_string(record->number) +
-              ": its line has 1,023 bytes or more, and imset-check reads what follows them as further records");
+      error =
+          input_error(path + ": record " + std::to_string(record->number) +
+                      ": its line has 1,023 bytes or more, and imset-check reads what follows them as further records");
       return false;
     }
     if (record->given < static_cast<std::int32_t>(subset_count)) {
-      error = input_error(path + ": record " + std::to_string(record->number) + " has " + std::to_string(record->given) +
-              " values, not 26");
+      error = input_error(path + ": record " + std::to_string(record->number) + " has " +
+                          std::to_string(record->given) + " values, not 26");
       return false;
     }
     for (std::size_t k = 0; k < subset_count; ++k) {
       if (!is_decimal_integer(record->texts[k].data())) {
-        error = input_error(path + ": record " + std::to_string(record->number) + ": the value on subset index " +
-                std::to_string(k) + " is '" + printable(record->texts[k].data()) + "', not a decimal integer");
+        error =
+            input_error(path + ": record " + std::to_string(record->number) + ": the value on subset index " +
+                        std::to_string(k) + " is '" + printable(record->texts[k].data()) + "', not a decimal integer");
         return false;
       }
     }
@@ -166,8 +168,9 @@ bool load_rays(const std::string& path, RayIndex& index, Error& error) {
     const auto products = exact_imset_values(wide);
     for (int p = 0; p < elementary_count; ++p) {
       if (products[static_cast<std::size_t>(p)] < 0) {
-        error = input_error(path + ": record " + std::to_string(record->number) + " is not supermodular: its inner product with " +
-                language::row_name(p) + " is " + std::to_string(products[static_cast<std::size_t>(p)]));
+        error = input_error(path + ": record " + std::to_string(record->number) +
+                            " is not supermodular: its inner product with " + language::row_name(p) + " is " +
+                            std::to_string(products[static_cast<std::size_t>(p)]));
         return false;
       }
     }
@@ -179,7 +182,7 @@ bool load_rays(const std::string& path, RayIndex& index, Error& error) {
       return false;
     case ListStatus::value_too_long:
       error = input_error(path + ": record " + std::to_string(std::int64_t{reader.record().number} + 1) +
-              ": a value has more than 9 characters");
+                          ": a value has more than 9 characters");
       return false;
     case ListStatus::ended:
     case ListStatus::reading:

@@ -69,11 +69,8 @@ bool valid_source_name(const std::string& name) {
 // or unanswerable queries, 1 internal error), errors, warnings, answers
 // and the tally line.
 Json new_reply() {
-  return Json{{"status", 0},
-              {"errors", Json::array()},
-              {"warnings", Json::array()},
-              {"answers", Json::array()},
-              {"tally", ""}};
+  return Json{
+      {"status", 0}, {"errors", Json::array()}, {"warnings", Json::array()}, {"answers", Json::array()}, {"tally", ""}};
 }
 
 void refuse(Json& reply, int status, const std::string& message) {
@@ -117,10 +114,10 @@ void answer_all(const std::string& text, const std::string& source, std::size_t 
       print_text_answer(out, inputs, query, findings, {.implied = true, .values = false, .certify = false});
       out.flush();
     }
-    answers.push_back(Json{
-        {"json", json_answer(source, query.line, query.query, inputs.variables[query.variables], findings, false)},
-        {"text", words},
-        {"sets", Json{{"holds", masks(query.query.holds)}, {"fails", masks(query.query.fails)}}}});
+    answers.push_back(
+        Json{{"json", json_answer(source, query.line, query.query, inputs.variables[query.variables], findings, false)},
+             {"text", words},
+             {"sets", Json{{"holds", masks(query.query.holds)}, {"fails", masks(query.query.fails)}}}});
   }
   words.clear();
   print_text_tally(out, tally);

@@ -245,9 +245,10 @@ TEST(QueryInputs, LinesAreAssembledFromPieces) {
   for (const SourcedQuery& q : inputs.queries) got.emplace_back(q.line, query_text(q.query, Variables()));
   EXPECT_EQ(got,
             (std::vector<std::pair<std::uint32_t, std::string>>{{2, "+0,1"}, {3, "-0,2"}, {4, "+0,1|2"}, {5, "-0,1"}}));
-  EXPECT_EQ(texts(inputs.errors), (std::vector<std::string>{path + ":6: line too long: more than " +
-                                                         std::to_string(max_query_line) + " bytes before any '#'",
-                                                     path + ":7:5: expected '|' after the second set, got '\\x1A'"}));
+  EXPECT_EQ(texts(inputs.errors),
+            (std::vector<std::string>{
+                path + ":6: line too long: more than " + std::to_string(max_query_line) + " bytes before any '#'",
+                path + ":7:5: expected '|' after the second set, got '\\x1A'"}));
 }
 
 // Text in memory is read by the same rules as a file with those bytes: the
@@ -255,8 +256,8 @@ TEST(QueryInputs, LinesAreAssembledFromPieces) {
 // the cap, 0x1A) and a declaration, a byte-order mark and faults give the
 // same queries, names and messages, the file's path for the text's name.
 TEST(QueryInputs, TextInMemoryReadsAsAFileWithItsBytes) {
-  const std::string text = "\xEF\xBB\xBF# " + std::string(3000, '+') + "\r\n" + std::string(1500, ' ') +
-                           "+0,1 #x\r" + "+0,1|2\r-0,1\r\n\r\n" + std::string(max_query_line, ' ') + "+1,2\n" +
+  const std::string text = "\xEF\xBB\xBF# " + std::string(3000, '+') + "\r\n" + std::string(1500, ' ') + "+0,1 #x\r" +
+                           "+0,1|2\r-0,1\r\n\r\n" + std::string(max_query_line, ' ') + "+1,2\n" +
                            "+0,1\x1A -0,2\nvariables: x y z\n+x,y|z -x,z\n+x,w\n\n-0,1|2";
   const std::string path = write_temp("same-bytes.txt", text);
   QueryInputs from_file;
