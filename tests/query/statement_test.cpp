@@ -34,6 +34,7 @@ std::string line_kind(std::string_view line, Variables& variables, Query& query,
 
 std::vector<std::string> texts(const std::vector<Error>& errors) {
   std::vector<std::string> out;
+  out.reserve(errors.size());
   for (const Error& e : errors) out.push_back(error_text(e));
   return out;
 }
