@@ -15,20 +15,13 @@ std::optional<Refutation> Acceptance::model(Values m, const std::vector<int>& re
 std::optional<Refutation> Acceptance::filter_model(Values m, const std::vector<int>& report,
                                                    const Question& question) const {
   // Cheaply, before the checker reads every product: zero on the premise
-  // rows, positive on some row asked. Models are mostly small: when every
-  // value is below 2^60 in size, a product (four of them added) is exact
-  // in 64 bits, and GMP is needed only past that.
-  constexpr long small = 1L << 60;
-  const bool fits = std::ranges::all_of(m, [](const Integer& v) { return v.fits_slong_p() && abs(v) < small; });
-  std::vector<long> values;
-  if (fits) {
-    values.reserve(m.size());
-    for (const Integer& v : m) values.push_back(v.get_si());
-  }
+  // rows, positive on some row asked. Models are mostly small enough for
+  // machine integers.
+  const std::optional<std::vector<long>> values = machine_values(m);
   const auto sign = [&](int e) {
     const ci::Statement& u = ground_.elementary(e);
-    if (!fits) return sgn(product(m, u));
-    const long p = ci::imset_product(values, u);
+    if (!values) return sgn(product(m, u));
+    const long p = ci::imset_product(*values, u);
     return p > 0 ? 1 : p < 0 ? -1 : 0;
   };
   for (int e = 0; e < ground_.elementary_count(); ++e) {
@@ -90,29 +83,25 @@ std::optional<JointCertificate> Acceptance::certificate_from_integers(const std:
   const Integer& one = scaled.back();
   std::vector<char> is_asked(static_cast<std::size_t>(rows), 0);
   for (int e : asked) is_asked[static_cast<std::size_t>(e)] = 1;
+  // The signs are filtered here; the identity itself is the checker's.
   JointCertificate certificate;
-  std::vector<Integer> sum(static_cast<std::size_t>(ground_.subset_count()));
   for (int e = 0; e < rows; ++e) {
     const auto i = static_cast<std::size_t>(e);
     const ci::Statement& u = ground_.elementary(e);
     if (question.premise[i]) {
       Integer y = scaled[i] - (*extra)[i];
-      if (y != 0) certificate.y.push_back(Term{u, y});
-      ci::add_imset(sum, u, -y);
+      if (y != 0) certificate.y.push_back(Term{u, std::move(y)});
     } else if (is_asked[i]) {
       Integer k = one - scaled[i] + (*extra)[i];
       if (k < 1) return std::nullopt;
-      ci::add_imset(sum, u, k);
       certificate.targets.push_back(Term{u, std::move(k)});
     } else {
       Integer z = (*extra)[i] - scaled[i];
       if (z == 0) continue;
       if (z < 0) return std::nullopt;
-      ci::add_imset(sum, u, z);
       certificate.z.push_back(Term{u, std::move(z)});
     }
   }
-  if (std::any_of(sum.begin(), sum.end(), [](const Integer& v) { return v != 0; })) return std::nullopt;
   Proposal candidate = std::move(certificate);
   if (!trusted(candidate, question)) return std::nullopt;
   return std::get<JointCertificate>(std::move(candidate));

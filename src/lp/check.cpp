@@ -24,9 +24,40 @@ std::vector<std::uint64_t> premise_parts(std::span<const ci::Statement> premises
   return keys;
 }
 
+// v holds the target side; whether adding Σ z_e·u(e) − Σ y_p·u(p) gives
+// 0 on every subset, every z >= 0 and every y on a premise part.
+bool identity_closes(int n, std::vector<Integer>& v, std::span<const Term> z, std::span<const Term> y,
+                     std::span<const ci::Statement> premises) {
+  for (const Term& t : z) {
+    if (!valid_elementary(n, t.part) || sgn(t.coefficient) < 0) return false;
+    add_imset(v, t.part, t.coefficient);
+  }
+  const std::vector<std::uint64_t> parts = premise_parts(premises);
+  for (const Term& t : y) {
+    if (!valid_elementary(n, t.part) ||
+        !std::binary_search(parts.begin(), parts.end(), key(t.part.a | t.part.b, t.part.c))) {
+      return false;
+    }
+    add_imset(v, t.part, -t.coefficient);
+  }
+  return std::ranges::all_of(v, [](const Integer& x) { return x == 0; });
+}
+
 }  // namespace
 
 Integer product(const Values& m, const ci::Statement& e) { return ci::imset_product(m, e); }
+
+std::optional<std::vector<long>> machine_values(const Values& values) {
+  // A product adds four values: below 2^60 in size they cannot overflow.
+  constexpr long small = 1L << 60;
+  if (!std::ranges::all_of(values, [](const Integer& v) { return v.fits_slong_p() && abs(v) < small; })) {
+    return std::nullopt;
+  }
+  std::vector<long> machine;
+  machine.reserve(values.size());
+  for (const Integer& v : values) machine.push_back(v.get_si());
+  return machine;
+}
 
 namespace {
 
@@ -77,15 +108,10 @@ bool check_model(int n, const Values& values, std::span<const ci::Statement> hol
   for (int i = 0; i < n; ++i) {
     if (values[std::size_t{1} << i] != 0) return false;
   }
-  // A product adds four values: below 2^60 in size they cannot overflow
-  // 64 bits, so the products are exact in machine integers, and GMP is
-  // needed only past that.
-  constexpr long small = 1L << 60;
-  if (std::ranges::all_of(values, [](const Integer& v) { return v.fits_slong_p() && abs(v) < small; })) {
-    std::vector<long> machine;
-    machine.reserve(values.size());
-    for (const Integer& v : values) machine.push_back(v.get_si());
-    return products_as_asked(n, machine, holds, fails);
+  // The products are exact in machine integers when the values are small
+  // enough; GMP is needed only past that.
+  if (const std::optional<std::vector<long>> machine = machine_values(values)) {
+    return products_as_asked(n, *machine, holds, fails);
   }
   return products_as_asked(n, values, holds, fails);
 }
@@ -100,19 +126,7 @@ bool check_certificate(int n, const Certificate& certificate, std::span<const ci
   if (certificate.k < 1) return false;
   std::vector<Integer> v(std::size_t{1} << n);
   add_imset(v, target, certificate.k);
-  for (const Term& t : certificate.z) {
-    if (!valid_elementary(n, t.part) || sgn(t.coefficient) < 0) return false;
-    add_imset(v, t.part, t.coefficient);
-  }
-  const std::vector<std::uint64_t> parts = premise_parts(premises);
-  for (const Term& t : certificate.y) {
-    if (!valid_elementary(n, t.part) ||
-        !std::binary_search(parts.begin(), parts.end(), key(t.part.a | t.part.b, t.part.c))) {
-      return false;
-    }
-    add_imset(v, t.part, -t.coefficient);
-  }
-  return std::ranges::all_of(v, [](const Integer& x) { return x == 0; });
+  return identity_closes(n, v, certificate.z, certificate.y, premises);
 }
 
 Certificate JointCertificate::for_target(const ci::Statement& target) const {
@@ -139,19 +153,7 @@ bool check_joint_certificate(int n, const JointCertificate& certificate, std::sp
   // A target named twice would lose one of its terms in for_target.
   std::sort(targets.begin(), targets.end());
   if (std::adjacent_find(targets.begin(), targets.end()) != targets.end()) return false;
-  for (const Term& t : certificate.z) {
-    if (!valid_elementary(n, t.part) || sgn(t.coefficient) < 0) return false;
-    add_imset(v, t.part, t.coefficient);
-  }
-  const std::vector<std::uint64_t> parts = premise_parts(premises);
-  for (const Term& t : certificate.y) {
-    if (!valid_elementary(n, t.part) ||
-        !std::binary_search(parts.begin(), parts.end(), key(t.part.a | t.part.b, t.part.c))) {
-      return false;
-    }
-    add_imset(v, t.part, -t.coefficient);
-  }
-  return std::ranges::all_of(v, [](const Integer& x) { return x == 0; });
+  return identity_closes(n, v, certificate.z, certificate.y, premises);
 }
 
 }  // namespace imset::lp

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,6 +52,12 @@ struct Certificate {
 
 // <m, u(a,b|K)> for the elementary statement a,b|K.
 Integer product(const Values& m, const ci::Statement& elementary);
+
+// The values as machine integers when every one is below 2^60 in size, so
+// that a product (four of them added) is exact in 64 bits; none otherwise.
+// The checker and the engine's filters compute products this way when
+// they can, and in GMP when they cannot.
+std::optional<std::vector<long>> machine_values(const Values& values);
 
 // Whether `values` (2^n of them) is zero on the empty set and singletons,
 // has every elementary product >= 0, is zero on every part of each `holds`
