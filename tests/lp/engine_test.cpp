@@ -10,15 +10,15 @@
 #include "lp/check.h"
 #include "lp/engine.h"
 #include "lp/exact_system.h"
+#include "statements.h"
 
 namespace {
 
-using imset::ci::Mask;
 using imset::ci::Statement;
 using namespace imset::lp;
 
-Statement st(Mask a, Mask b, Mask c = 0) { return imset::ci::make_statement(a, b, c); }
-constexpr Mask bit(int i) { return Mask{1} << i; }
+using imset::testing::bit;
+using imset::testing::st;
 
 TEST(Engine, ContractionAndDecompositionAreProved) {
   Engine engine(3);

@@ -9,15 +9,15 @@
 
 #include "lp/check.h"
 #include "lp/engine.h"
+#include "statements.h"
 
 namespace {
 
-using imset::ci::Mask;
 using imset::ci::Statement;
 using namespace imset::lp;
 
-Statement st(Mask a, Mask b, Mask c = 0) { return imset::ci::make_statement(a, b, c); }
-constexpr Mask bit(int i) { return Mask{1} << i; }
+using imset::testing::bit;
+using imset::testing::st;
 
 // Over four variables: 0 ⊥ 1 and 0 ⊥ 2 | 1 imply 0 ⊥ 2 and 0 ⊥ 12 among
 // others, and leave most statements refuted.
@@ -131,6 +131,36 @@ TEST(CheckJointCertificate, AgreesWithTheSingleCheckAndRejectsEachBrokenConditio
   EXPECT_FALSE(check_joint_certificate(4, broken, premises));
   EXPECT_FALSE(check_joint_certificate(4, good, std::vector<Statement>{premises[0]}));
   EXPECT_FALSE(check_joint_certificate(4, JointCertificate{}, premises));
+}
+
+// The checker reads products in machine integers when the values allow and
+// in GMP past 2^60: scaled by 2^61 (which keeps every sign), each model of
+// a closure, and each made not supermodular, gets the same verdict on
+// every elementary statement by the GMP route as by the machine one.
+TEST(CheckModel, MachineIntegersAndGmpGiveTheSameVerdicts) {
+  Engine engine(4);
+  const Closure closure = engine.closure(premises);
+  ASSERT_FALSE(closure.models.empty());
+  const Integer scale = Integer(1) << 61;
+  int disagreements = 0;
+  int accepted = 0;
+  for (Values model : closure.models) {
+    for (int broken = 0; broken < 2; ++broken) {
+      if (broken == 1) model.back() -= 1000;
+      Values scaled = model;
+      for (Integer& v : scaled) v *= scale;
+      ASSERT_TRUE(machine_values(model).has_value());
+      ASSERT_FALSE(machine_values(scaled).has_value());
+      for (int e = 0; e < engine.ground().elementary_count(); ++e) {
+        const std::vector<Statement> fails{engine.ground().elementary(e)};
+        const bool small = check_model(4, model, premises, fails);
+        accepted += small ? 1 : 0;
+        disagreements += small != check_model(4, scaled, premises, fails) ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_EQ(disagreements, 0);
+  EXPECT_GT(accepted, 0);
 }
 
 }  // namespace
