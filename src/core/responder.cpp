@@ -91,7 +91,7 @@ bool Responder::answer(const language::Query& query, const ci::Variables& variab
   return from_rays(query, variables, findings, refusal);
 }
 
-bool Responder::load_rays(Error& refusal) {
+bool Responder::index_rays(Error& refusal) {
   if (index_ == nullptr) {
     index_ = rays_(refusal);
     if (index_ == nullptr) return false;
@@ -108,19 +108,18 @@ bool Responder::implies(const language::Query& query, const ci::Variables& varia
     implied = !findings.structural;
     return true;
   }
-  if (!load_rays(refusal)) return false;
+  if (!index_rays(refusal)) return false;
   // Implied when all its parts are in the closure: a "-" statement
   // imset-query calls forced.
-  RowSet held;
-  for (const ci::Statement& s : query.holds) held = held | language::part_rows(s);
-  const RowSet parts = language::part_rows(query.fails.front());
-  implied = parts.is_subset_of(answerer_->implied_rows(held, parts));
+  const language::QueryRows rows = language::query_rows(query);
+  const RowSet& parts = rows.failing.front();
+  implied = parts.is_subset_of(answerer_->implied_rows(rows.held, parts));
   return true;
 }
 
 bool Responder::from_rays(const language::Query& query, const ci::Variables& variables, Findings& findings,
                           Error& refusal) {
-  if (!load_rays(refusal)) return false;
+  if (!index_rays(refusal)) return false;
   const language::QueryRows rows = language::query_rows(query);
   answerer_->answer(rows, settings_.closure, answer_);
   if (!rays::answer_realises(*index_, rows, answer_)) {

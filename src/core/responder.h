@@ -54,7 +54,8 @@ class Responder {
   bool implies(const language::Query& query, const ci::Variables& variables, bool& implied, Error& refusal);
 
  private:
-  bool load_rays(Error& refusal);
+  // The rays indexed and an Answerer over them, when first needed.
+  bool index_rays(Error& refusal);
   bool from_rays(const language::Query& query, const ci::Variables& variables, Findings& findings, Error& refusal);
   bool from_lp(const language::Query& query, const ci::Variables& variables, Findings& findings, Error& refusal);
   lp::Deadline deadline() const;
