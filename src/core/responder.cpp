@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/inequality_answer.h"
 #include "core/maximal.h"
 #include "language/statement.h"
 #include "tables/imsets.h"
@@ -218,6 +219,20 @@ bool Responder::from_lp(const language::Query& query, const ci::Variables& varia
   }
   findings.certificates = std::move(lp_answer_.certificates);
   return true;
+#endif
+}
+
+bool Responder::prove(const language::Inequality& inequality, const ci::Variables& variables,
+                      InequalityFindings& findings, Error& refusal) {
+#ifdef IMSET_WITHOUT_LP_ENGINE
+  (void)inequality;
+  (void)variables;
+  (void)findings;
+  refusal = input_error(no_lp_engine);
+  return false;
+#else
+  const int n = language::variable_count(inequality, variables);
+  return answer_inequality(inequality, n, deadline(), settings_.minimise_proofs, findings, refusal);
 #endif
 }
 

@@ -67,6 +67,12 @@ void GlpkProblem::set_column_at_least(int column, double lower) {
   glp_set_col_bnds(parts_->problem, column, GLP_LO, lower, 0.0);
 }
 
+void GlpkProblem::set_column_free(int column) { glp_set_col_bnds(parts_->problem, column, GLP_FR, 0.0, 0.0); }
+
+void GlpkProblem::set_column_fixed(int column, double value) {
+  glp_set_col_bnds(parts_->problem, column, GLP_FX, value, value);
+}
+
 void GlpkProblem::set_objective(int column, double coefficient) {
   glp_set_obj_coef(parts_->problem, column, coefficient);
 }

@@ -35,6 +35,8 @@ class GlpkProblem {
   void set_row_fixed(int row, double value);
   void set_row_between(int row, double lower, double upper);
   void set_column_at_least(int column, double lower);
+  void set_column_free(int column);
+  void set_column_fixed(int column, double value);
   void set_objective(int column, double coefficient);
 
   // Every row basic, every column nonbasic at its bound.
