@@ -314,6 +314,7 @@ std::vector<std::size_t> arrows_in(std::string_view line, Span span) {
 
 // A constraint after "given": a relation, a Markov chain or a statement.
 bool read_constraint(const Reader& r, Span span, OrientedForm& oriented) {
+  r.skip_white(span.begin, span.end);
   if (!relations_in(r.line, span).empty()) return read_relation(r, span, oriented);
   if (const auto arrows = arrows_in(r.line, span); !arrows.empty()) {
     return read_markov_chain(r, span, arrows, oriented);
