@@ -79,6 +79,13 @@ void GlpkProblem::set_objective(int column, double coefficient) {
 
 void GlpkProblem::standard_basis() { glp_std_basis(parts_->problem); }
 
+void GlpkProblem::scaled_advanced_basis() {
+  const int terminal = glp_term_out(GLP_OFF);
+  glp_scale_prob(parts_->problem, GLP_SF_AUTO);
+  glp_adv_basis(parts_->problem, 0);
+  glp_term_out(terminal);
+}
+
 SimplexEnd GlpkProblem::simplex(SimplexMethod method, const Deadline& deadline) {
   glp_smcp& parameters = parts_->last;
   parameters = parts_->defaults;

@@ -41,6 +41,9 @@ class GlpkProblem {
 
   // Every row basic, every column nonbasic at its bound.
   void standard_basis();
+  // GLPK's advanced initial basis (a triangular one from the matrix),
+  // after scaling rows and columns as glpsol does by default.
+  void scaled_advanced_basis();
   // The floating simplex from the current basis, within the deadline;
   // a basis GLPK cannot factorise is given up for the standard one.
   SimplexEnd simplex(SimplexMethod method, const Deadline& deadline);

@@ -293,6 +293,7 @@ ShannonOutcome decide_shannon(int n, const Form& form, std::span<const Given> gi
   ShannonOutcome out;
   ShannonLp lp(n, form, given);
   ++out.lps;
+  lp.problem().scaled_advanced_basis();
   if (lp.problem().simplex(SimplexMethod::primal, deadline) != SimplexEnd::optimal) return out;
   if (!answer_from_optimum(lp, form, out)) out.verdict = ShannonOutcome::Verdict::undecided;
   out.solve_seconds = seconds_since(start);
