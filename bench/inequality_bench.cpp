@@ -78,6 +78,7 @@ struct Row {
   double glpsol = -1;
   std::size_t forms_before = 0;
   std::size_t forms_after = 0;
+  long lps = 0;
 };
 
 bool answer(const std::string& text, int n, bool minimise, core::InequalityFindings& findings) {
@@ -114,6 +115,7 @@ Row measure(const std::string& text, int n, const Settings& settings) {
     core::InequalityFindings findings;
     if (!answer(text, n, true, findings)) std::exit(1);
     row.shannon = findings.shannon;
+    row.lps = findings.lps;
     solve.push_back(findings.solve_seconds);
     minimise.push_back(findings.minimise_seconds);
     if (findings.shannon) {
@@ -134,9 +136,9 @@ Row measure(const std::string& text, int n, const Settings& settings) {
 }
 
 void print_row(const Row& r) {
-  std::printf("| %d | %s | %.4f | %.4f | %s | %s | %zu -> %zu |\n", r.n, r.shannon ? "yes" : "no", r.solve,
+  std::printf("| %d | %s | %.4f | %.4f | %s | %s | %zu -> %zu | %ld |\n", r.n, r.shannon ? "yes" : "no", r.solve,
               r.minimise, r.program < 0 ? "-" : std::to_string(r.program).c_str(),
-              r.glpsol < 0 ? "-" : std::to_string(r.glpsol).c_str(), r.forms_before, r.forms_after);
+              r.glpsol < 0 ? "-" : std::to_string(r.glpsol).c_str(), r.forms_before, r.forms_after, r.lps);
 }
 
 }  // namespace
@@ -169,7 +171,7 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("| n | Shannon-type | LP and exact check (s) | minimising (s) | imset-query (s) | glpsol (s) | "
-              "forms before -> after |\n|---|---|---|---|---|---|---|\n");
+              "forms before -> after | LPs |\n|---|---|---|---|---|---|---|---|\n");
   for (const Row& r : rows) print_row(r);
   std::printf("peak memory: %ld MB\n", peak_rss_kb() / 1024);
   return 0;

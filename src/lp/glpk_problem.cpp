@@ -53,6 +53,12 @@ void GlpkProblem::load_matrix(std::span<const int> rows, std::span<const int> co
   glp_load_matrix(parts_->problem, static_cast<int>(rows.size()) - 1, rows.data(), columns.data(), values.data());
 }
 
+void GlpkProblem::set_column_entries(int column, std::span<const int> rows, std::span<const double> values) {
+  glp_set_mat_col(parts_->problem, column, static_cast<int>(rows.size()) - 1, rows.data(), values.data());
+}
+
+int GlpkProblem::column_count() const { return glp_get_num_cols(parts_->problem); }
+
 void GlpkProblem::set_row_at_least(int row, double lower) {
   glp_set_row_bnds(parts_->problem, row, GLP_LO, lower, 0.0);
 }

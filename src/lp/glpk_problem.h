@@ -31,6 +31,10 @@ class GlpkProblem {
   // The matrix as (row, column, value) triples, entry 0 of each unused.
   void load_matrix(std::span<const int> rows, std::span<const int> columns, std::span<const double> values);
 
+  // Column `column`'s entries, replacing any; entry 0 of each unused.
+  void set_column_entries(int column, std::span<const int> rows, std::span<const double> values);
+  int column_count() const;
+
   void set_row_at_least(int row, double lower);
   void set_row_fixed(int row, double value);
   void set_row_between(int row, double lower, double upper);
