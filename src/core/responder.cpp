@@ -5,7 +5,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#ifndef IMSET_WITHOUT_LP_ENGINE
 #include "core/inequality_answer.h"
+#endif
 #include "core/maximal.h"
 #include "language/statement.h"
 #include "tables/imsets.h"

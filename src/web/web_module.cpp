@@ -14,6 +14,10 @@
 
 #include "core/findings.h"
 #include "core/report.h"
+#ifndef IMSET_WITHOUT_LP_ENGINE
+#include "core/inequality_answer.h"
+#include "core/inequality_report.h"
+#endif
 #include "core/responder.h"
 #include "language/query_sources.h"
 #include "rays/ray_index.h"
@@ -86,6 +90,42 @@ Json masks(const std::vector<ci::Statement>& statements) {
   return out;
 }
 
+// An information inequality's answer into the reply, as imset-query's;
+// false after a refusal.
+bool answer_inequality(const QueryInputs& inputs, const SourcedQuery& query, const std::string& source,
+                       std::size_t texts, Tally& tally, Json& reply) {
+#ifdef IMSET_WITHOUT_LP_ENGINE
+  (void)inputs;
+  (void)texts;
+  (void)tally;
+  refuse(reply, exit_status::bad_input,
+         refusal_text(input_error("information inequalities need the linear-programming engine, which this build "
+                                  "has not; imset-query and the Python module imset answer them"),
+                      source, query.line));
+  return false;
+#else
+  InequalityFindings findings;
+  Error refusal;
+  const ci::Variables& variables = inputs.variables[query.variables];
+  if (!responder->prove(*query.inequality, variables, findings, refusal)) {
+    refuse(reply, refusal.status(), refusal_text(refusal, source, query.line));
+    return false;
+  }
+  count_inequality(tally, findings);
+  std::string words;
+  Output out(words);
+  if (tally.queries <= texts) {
+    print_text_inequality(out, inputs, query, findings, {});
+    out.flush();
+  }
+  reply["answers"].push_back(
+      Json{{"json", json_inequality(source, query.line, *query.inequality, variables, findings, {})},
+           {"text", words},
+           {"sets", Json{{"holds", Json::array()}, {"fails", Json::array()}}}});
+  return true;
+#endif
+}
+
 void answer_all(const std::string& text, const std::string& source, std::size_t texts, Json& reply) {
   QueryInputs inputs;
   add_query_text(source, text, inputs);
@@ -102,6 +142,10 @@ void answer_all(const std::string& text, const std::string& source, std::size_t 
   Output out(words);
   Json& answers = reply["answers"];
   for (const SourcedQuery& query : inputs.queries) {
+    if (query.inequality) {
+      if (!answer_inequality(inputs, query, source, texts, tally, reply)) return;
+      continue;
+    }
     Findings findings;
     Error refusal;
     if (!responder->answer(query.query, inputs.variables[query.variables], findings, refusal)) {
