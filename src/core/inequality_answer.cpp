@@ -48,9 +48,9 @@ lp::Form negated(const lp::Form& form) {
 bool answer_inequality(const language::Inequality& inequality, int n, const lp::Deadline& deadline, bool minimise,
                        InequalityFindings& findings, Error& refusal) {
   if (n > max_inequality_variables) {
-    refusal = input_error("an information inequality is answered over at most " +
-                          std::to_string(max_inequality_variables) + " variables, this one is over " +
-                          std::to_string(n));
+    refusal =
+        input_error("an information inequality is answered over at most " + std::to_string(max_inequality_variables) +
+                    " variables, this one is over " + std::to_string(n));
     return false;
   }
   findings = {};

@@ -61,7 +61,6 @@ void write_source(Output& out, const language::QueryInputs& inputs, const langua
 
 namespace {
 
-
 // "{0,1}=1 {0,2}=0 ...": the values on the subsets of two or more
 // variables; the empty set and the singletons are 0.
 void write_values(Output& out, const lp::Values& values, const ci::Variables& variables) {

@@ -201,9 +201,8 @@ int write_vectors(Output& out, const language::QueryInputs& inputs) {
     return bad_input;
   }
   for (const language::SourcedQuery& query : inputs.queries) {
-    const std::string fault = query.inequality
-                                  ? "an information inequality, which a vector file cannot hold"
-                                  : language::vector_fault(query.query, inputs.variables[query.variables]);
+    const std::string fault = query.inequality ? "an information inequality, which a vector file cannot hold"
+                                               : language::vector_fault(query.query, inputs.variables[query.variables]);
     if (!fault.empty()) {
       say(inputs.sources[query.source].name + ":" + std::to_string(query.line) + ": " + fault);
       return bad_input;

@@ -96,10 +96,10 @@ class ShannonLp {
   std::vector<Integral> givens_;
   std::span<const Given> given_;
   GlpkProblem problem_;
-  std::vector<int> taken_;        // form index of each form column, in order
-  std::vector<char> is_taken_;    // by form index
-  std::vector<mpq_class> cost_;   // objective coefficient by column
-  mpq_class form_cost_ = 0;       // of a form column when it is added
+  std::vector<int> taken_;       // form index of each form column, in order
+  std::vector<char> is_taken_;   // by form index
+  std::vector<mpq_class> cost_;  // objective coefficient by column
+  mpq_class form_cost_ = 0;      // of a form column when it is added
   mpq_class artificial_cost_ = -1000;
 };
 
@@ -117,7 +117,8 @@ Entries ShannonLp::entries(int column) const {
     const int k = column - first_artificial();
     add(static_cast<ci::Mask>(k / 2 + 1), k % 2 == 0 ? 1 : -1);
   } else {
-    const ElementaryForm& f = forms_[static_cast<std::size_t>(taken_[static_cast<std::size_t>(column - first_form_column())])];
+    const ElementaryForm& f =
+        forms_[static_cast<std::size_t>(taken_[static_cast<std::size_t>(column - first_form_column())])];
     add(f.i | f.k, 1);
     add(f.k, -1);
     if (f.mutual()) {
@@ -363,7 +364,8 @@ bool read_optimum(ShannonLp& lp, const Form& form, ShannonOutcome& out, bool pre
     out.counterexample = std::move(*h);
     return true;
   };
-  if (prefer_proof) return take_proof(floating_proof(lp, form)) || take_counterexample(floating_counterexample(lp, form));
+  if (prefer_proof)
+    return take_proof(floating_proof(lp, form)) || take_counterexample(floating_counterexample(lp, form));
   return take_counterexample(floating_counterexample(lp, form)) || take_proof(floating_proof(lp, form));
 }
 
