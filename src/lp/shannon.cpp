@@ -7,6 +7,7 @@
 #include "lp/exact_system.h"
 #include "lp/glpk_problem.h"
 #include "lp/rational.h"
+#include "lp/shannon_seeds.h"
 
 namespace imset::lp {
 namespace {
@@ -413,6 +414,13 @@ ShannonOutcome decide_shannon(int n, const Form& form, std::span<const Given> gi
                               bool minimise) {
   const Clock::time_point start = Clock::now();
   ShannonOutcome out;
+  if (auto h = uniform_matroid_counterexample(n, form, given)) {
+    out.verdict = ShannonOutcome::Verdict::refuted;
+    out.counterexample = std::move(*h);
+    out.seeded = true;
+    out.solve_seconds = seconds_since(start);
+    return out;
+  }
   ShannonLp lp(n, form, given);
   if (!lp.solve(deadline, out.lps)) return out;
   if (!answer_from_optimum(lp, form, out)) out.verdict = ShannonOutcome::Verdict::undecided;
