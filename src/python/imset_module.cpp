@@ -51,9 +51,10 @@ std::shared_ptr<const RayIndex> load_index(const std::string& path) {
   return index;
 }
 
-// Where the shipped types are for this module: the installed data beside
-// its prefix, the source tree's for a module in the build directory, or
-// the configured data directory.
+// Where the shipped types are for this module: in the package's data/ (a
+// wheel carries them there), the installed data beside its prefix, the
+// source tree's for a module in the build directory, or the configured
+// data directory.
 std::string module_rays_path() {
   Dl_info info{};
   if (dladdr(reinterpret_cast<const void*>(&module_rays_path), &info) == 0 || info.dli_fname == nullptr) {
@@ -62,7 +63,10 @@ std::string module_rays_path() {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path module = fs::weakly_canonical(info.dli_fname, error);
-  fs::path prefix = module.parent_path();
+  const fs::path packaged = module.parent_path() / "data" / types_file_name;
+  if (fs::is_regular_file(packaged, error)) return packaged.string();
+  // The package folder imset/ sits in the install folder under the prefix.
+  fs::path prefix = module.parent_path().parent_path();
   const fs::path install_dir(IMSET_PYTHON_INSTALL_DIR);
   for (auto part = install_dir.begin(); part != install_dir.end(); ++part) prefix = prefix.parent_path();
   return rays_path_for(module.string(), prefix.string());
@@ -167,7 +171,7 @@ nlohmann::ordered_json json_asked(const Asked& asked, std::uint32_t line, const 
 
 }  // namespace
 
-PYBIND11_MODULE(imset, m) {
+PYBIND11_MODULE(_imset, m) {
   // Each docstring starts with its signature in Python's words.
   py::options options;
   options.disable_function_signatures();
