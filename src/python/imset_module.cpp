@@ -11,18 +11,22 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ci/statement.h"
 #include "ci/variables.h"
 #include "core/data_path.h"
+#include "core/picture.h"
 #include "core/report.h"
 #include "core/responder.h"
 #include "language/query.h"
+#include "language/query_sources.h"
 #include "python/arguments.h"
 #include "python/docstrings.h"
 #include "python/to_python.h"
+#include "text/output.h"
 #include "rays/ray_index.h"
 
 #ifndef IMSET_PYTHON_INSTALL_DIR
@@ -96,19 +100,22 @@ std::shared_ptr<const RayIndex> loaded_rays() {
 }
 
 // A Responder per thread and kind of answer, as imset-query's --json
-// makes them: it keeps scratch space and the LP engines of each size.
-Responder& thread_responder(const std::shared_ptr<const RayIndex>& index, bool beyond, bool closure) {
+// makes them (show's, for the text too, as imset-query's text): it keeps
+// scratch space and the LP engines of each size.
+Responder& thread_responder(const std::shared_ptr<const RayIndex>& index, bool beyond, bool closure,
+                            bool text = false) {
   struct Held {
     std::shared_ptr<const RayIndex> index;
     std::unique_ptr<Responder> responder;
   };
-  thread_local std::array<Held, 4> held;
-  Held& slot = held[(beyond ? 2U : 0U) + (closure ? 1U : 0U)];
+  thread_local std::array<Held, 8> held;
+  Held& slot = held[(text ? 4U : 0U) + (beyond ? 2U : 0U) + (closure ? 1U : 0U)];
   if (slot.index != index || !slot.responder) {
     AnswerSettings settings;
     settings.closure = closure;
     settings.implied_beyond = beyond;
     settings.model = closure;
+    settings.witness_holds = text;
     slot.responder = std::make_unique<Responder>(settings, [index](Error&) { return index.get(); });
     slot.index = index;
   }
@@ -137,8 +144,8 @@ class TimedOut : public std::runtime_error {
 // Findings for one query, checked as imset-query checks them; time_limit
 // in seconds, 0 for none.
 Findings findings_of(const Query& query, const ci::Variables& variables, const std::shared_ptr<const RayIndex>& index,
-                     bool beyond, bool closure, double time_limit) {
-  Responder& responder = thread_responder(index, beyond, closure);
+                     bool beyond, bool closure, double time_limit, bool text = false) {
+  Responder& responder = thread_responder(index, beyond, closure, text);
   responder.set_time_limit(time_limit);
   Findings findings;
   Error refusal;
@@ -157,9 +164,7 @@ bool implied_by(const Query& query, const ci::Variables& variables, const std::s
   return implied;
 }
 
-nlohmann::ordered_json json_asked(const Asked& asked, std::uint32_t line, const std::shared_ptr<const RayIndex>& index,
-                                  bool implied, double time_limit) {
-  const Findings findings = findings_of(asked.query, asked.variables, index, implied, true, time_limit);
+nlohmann::ordered_json json_of(const Asked& asked, std::uint32_t line, const Findings& findings, bool implied) {
   nlohmann::ordered_json object = json_answer(python_source, line, asked.query, asked.variables, findings, false);
   if (implied) {
     nlohmann::ordered_json beyond = nlohmann::ordered_json::array();
@@ -167,6 +172,33 @@ nlohmann::ordered_json json_asked(const Asked& asked, std::uint32_t line, const 
     object["beyond"] = std::move(beyond);
   }
   return object;
+}
+
+nlohmann::ordered_json json_asked(const Asked& asked, std::uint32_t line, const std::shared_ptr<const RayIndex>& index,
+                                  bool implied, double time_limit) {
+  return json_of(asked, line, findings_of(asked.query, asked.variables, index, implied, true, time_limit), implied);
+}
+
+// What imset.show shows: ask's answer, imset-query's text of it (with
+// --implied's line when asked) and the witness's picture, if any.
+struct Shown {
+  nlohmann::ordered_json json;
+  std::string text;
+  std::optional<std::string> svg;
+};
+
+Shown shown(const Asked& asked, const std::shared_ptr<const RayIndex>& index, bool implied, double time_limit) {
+  const Findings findings = findings_of(asked.query, asked.variables, index, implied, true, time_limit, true);
+  QueryInputs inputs;
+  const std::uint32_t source = add_source(python_source, SourceKind::text, inputs);
+  add_query(asked.query, source, 1, add_variables(asked.variables, inputs), inputs);
+  Shown out{json_of(asked, 1, findings, implied), {}, std::nullopt};
+  Output writer(out.text);
+  print_text_answer(writer, inputs, inputs.queries.front(), findings, {.implied = implied});
+  writer.flush();
+  const auto picture = witness_picture(python_source, 1, asked.query, asked.variables, findings);
+  if (picture) out.svg = lattice_svg(*picture);
+  return out;
 }
 
 }  // namespace
@@ -200,6 +232,23 @@ PYBIND11_MODULE(_imset, m) {
         return to_python(object);
       },
       ask_doc, py::arg("query"), py::arg("variables") = py::none(), py::arg("implied") = false,
+      py::arg("time_limit") = py::none());
+
+  m.def(
+      "show_parts",
+      [](const std::string& query, const py::object& variables, bool implied, const py::object& time_limit) {
+        const double seconds = check_time_limit(time_limit);
+        const ci::Variables names = variables_from(variables);
+        const std::shared_ptr<const RayIndex> index = loaded_rays();
+        Shown answer;
+        {
+          const py::gil_scoped_release release;
+          answer = shown(parse_asked(query, names), index, implied, seconds);
+        }
+        return py::make_tuple(to_python(answer.json), answer.text,
+                              answer.svg ? py::object(py::str(*answer.svg)) : py::object(py::none()));
+      },
+      show_doc, py::arg("query"), py::arg("variables") = py::none(), py::arg("implied") = false,
       py::arg("time_limit") = py::none());
 
   m.def(
