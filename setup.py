@@ -1,6 +1,7 @@
 """The build step of the Python package: CMake builds the module imset._imset
 for the Python that runs this, and the wheel takes it with the shipped ray
 types (imset/data/). Everything else is in pyproject.toml."""
+import hashlib
 import os
 import re
 import shutil
@@ -36,7 +37,9 @@ class CMakeBuild(build_ext):
     the one target, imset_python."""
 
     def build_extension(self, ext):
-        build = Path(self.build_temp).resolve() / "cmake"
+        # One CMake build per interpreter: the cache holds the Python it found.
+        interpreter = hashlib.sha256(sys.executable.encode()).hexdigest()[:12]
+        build = Path(self.build_temp).resolve() / ("cmake-" + interpreter)
         build.mkdir(parents=True, exist_ok=True)
         configure = [
             "cmake", "-S", str(SOURCE), "-B", str(build),

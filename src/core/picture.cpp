@@ -67,7 +67,11 @@ std::string number(double value) {
   const long long hundredths = std::llround(value * 100);
   const long long whole = hundredths / 100;
   long long part = std::abs(hundredths % 100);
-  std::string text = (hundredths < 0 && whole == 0 ? "-" : "") + std::to_string(whole);
+  // Appended piece by piece: GCC 12 at -O3 warns falsely about "-" +
+  // std::string (-Wrestrict, GCC bug 105329).
+  std::string text;
+  if (hundredths < 0 && whole == 0) text += '-';
+  text += std::to_string(whole);
   if (part == 0) return text;
   text += '.';
   text += static_cast<char>('0' + part / 10);
