@@ -277,15 +277,15 @@ std::string lattice_svg(const LatticePicture& picture) {
   return out;
 }
 
-std::optional<LatticePicture> witness_picture(const std::string& source, std::uint32_t line,
-                                              const language::Query& query, const ci::Variables& variables,
-                                              const Findings& findings) {
+std::optional<LatticePicture> witness_picture(const std::string& place, const language::Query& query,
+                                              const ci::Variables& variables, const Findings& findings) {
   if (!findings.structural || !findings.model) return std::nullopt;
   LatticePicture picture{variables.names(), *findings.model, {}, {}};
   for (const ci::Statement& s : query.holds) picture.marks.push_back({ci::statement_text(s, variables), true, s});
   for (const ci::Statement& s : query.fails) picture.marks.push_back({ci::statement_text(s, variables), false, s});
-  picture.title = "Witness model for " + source + " line " + std::to_string(line) + ": " +
-                  language::query_text(query, variables);
+  picture.title = "Witness model for ";
+  if (!place.empty()) picture.title += place + ": ";
+  picture.title += language::query_text(query, variables);
   return picture;
 }
 

@@ -44,11 +44,10 @@ std::vector<ci::Mask> drawn_subsets(int variables, const std::vector<PictureMark
 // std::invalid_argument unless there are 2^N values for N names.
 std::string lattice_svg(const LatticePicture& picture);
 
-// The picture of an answer's witness, titled "Witness model for SOURCE
-// line LINE: QUERY"; none when no structural model exists or the findings
-// hold no model's values.
-std::optional<LatticePicture> witness_picture(const std::string& source, std::uint32_t line,
-                                              const language::Query& query, const ci::Variables& variables,
-                                              const Findings& findings);
+// The picture of an answer's witness, titled "Witness model for PLACE:
+// QUERY" ("Witness model for QUERY" for an empty place); none when no
+// structural model exists or the findings hold no model's values.
+std::optional<LatticePicture> witness_picture(const std::string& place, const language::Query& query,
+                                              const ci::Variables& variables, const Findings& findings);
 
 }  // namespace imset::core

@@ -296,8 +296,11 @@ class AnswerPrinter {
   // The witness into the --svg folder, if there is one; 0, or 1 after
   // saying why it could not be written.
   int draw(const language::QueryInputs& inputs, const language::SourcedQuery& query, const core::Findings& findings) {
-    const auto picture = core::witness_picture(inputs.sources[query.source].name, query.line, query.query,
-                                               inputs.variables[query.variables], findings);
+    // Named as the text output names the query: "FILE:LINE" or "-e N".
+    const language::Source& source = inputs.sources[query.source];
+    const std::string place =
+        source.kind == language::SourceKind::command_line ? source.name : source.name + ":" + std::to_string(query.line);
+    const auto picture = core::witness_picture(place, query.query, inputs.variables[query.variables], findings);
     std::string why;
     if (picture && !write_picture(picture_file(options_.svg_folder, tally_.queries), core::lattice_svg(*picture), why)) {
       out_.flush();

@@ -196,7 +196,7 @@ Shown shown(const Asked& asked, const std::shared_ptr<const RayIndex>& index, bo
   Output writer(out.text);
   print_text_answer(writer, inputs, inputs.queries.front(), findings, {.implied = implied});
   writer.flush();
-  const auto picture = witness_picture(python_source, 1, asked.query, asked.variables, findings);
+  const auto picture = witness_picture("", asked.query, asked.variables, findings);
   if (picture) out.svg = lattice_svg(*picture);
   return out;
 }
