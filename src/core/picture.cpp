@@ -24,8 +24,7 @@ constexpr double legend_char_width = 6.6;
 constexpr double margin = 30;
 // Colours are an extra cue only: statements are told apart by ring size
 // and number, holds from fails by solid against dashed.
-constexpr std::array<std::string_view, 6> palette = {"#b4006a", "#0063b4", "#8a5a00",
-                                                      "#007a4d", "#6a3db4", "#b43d00"};
+constexpr std::array<std::string_view, 6> palette = {"#b4006a", "#0063b4", "#8a5a00", "#007a4d", "#6a3db4", "#b43d00"};
 constexpr std::string_view style =
     "text{font-family:sans-serif;font-size:12px;fill:#111}"
     ".edge{stroke:#999;stroke-width:1}"
@@ -43,20 +42,28 @@ struct Place {
 
 // Characters, not bytes: names may be any UTF-8.
 std::size_t text_length(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
 }
 
 std::string escaped(std::string_view text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -171,13 +178,12 @@ std::string legend_words(std::size_t k, const PictureMark& mark, const std::vect
          ", on " + where;
 }
 
-std::string ring(std::size_t k, const PictureMark& mark, double x, double y, double width, double height,
-                 double rx, bool numbered) {
+std::string ring(std::size_t k, const PictureMark& mark, double x, double y, double width, double height, double rx,
+                 bool numbered) {
   std::string out = "<rect class=\"mark " + std::string(mark.holds ? "holds" : "fails") + "\"";
   if (numbered) out += " data-statement=\"" + std::to_string(k) + "\"";
-  out += " x=\"" + number(x) + "\" y=\"" + number(y) + "\" width=\"" + number(width) + "\" height=\"" +
-         number(height) + "\" rx=\"" + number(rx) + "\" stroke=\"" + std::string(palette[k % palette.size()]) +
-         "\"/>";
+  out += " x=\"" + number(x) + "\" y=\"" + number(y) + "\" width=\"" + number(width) + "\" height=\"" + number(height) +
+         "\" rx=\"" + number(rx) + "\" stroke=\"" + std::string(palette[k % palette.size()]) + "\"/>";
   return out;
 }
 
@@ -210,8 +216,8 @@ std::string subset_node(Mask m, const Place& p, const LatticePicture& picture) {
     const std::vector<Mask> ringed = ringed_subsets(picture.marks[k].sets);
     if (std::find(ringed.begin(), ringed.end(), m) == ringed.end()) continue;
     const double grow = 3 + 3 * static_cast<double>(k % 4);
-    out += ring(k, picture.marks[k], p.x - grow, p.y - grow, p.width + 2 * grow, node_height + 2 * grow, 6 + grow,
-                true);
+    out +=
+        ring(k, picture.marks[k], p.x - grow, p.y - grow, p.width + 2 * grow, node_height + 2 * grow, 6 + grow, true);
   }
   out += "<rect class=\"node\" x=\"" + number(p.x) + "\" y=\"" + number(p.y) + "\" width=\"" + number(p.width) +
          "\" height=\"" + number(node_height) + "\" rx=\"6\"/>";
@@ -223,8 +229,9 @@ std::string subset_node(Mask m, const Place& p, const LatticePicture& picture) {
 std::string legend(const LatticePicture& picture, const std::vector<std::string>& words, double top) {
   std::string out = "<g class=\"legend\">";
   double y = top + 20;
-  out += text_element("legend-title", margin, y, false,
-                      picture.marks.empty() ? "No statements to mark." : "Statements asked (rings around C, AC, BC, ABC):");
+  out += text_element(
+      "legend-title", margin, y, false,
+      picture.marks.empty() ? "No statements to mark." : "Statements asked (rings around C, AC, BC, ABC):");
   for (std::size_t k = 0; k < picture.marks.size(); ++k) {
     y += 20;
     out += ring(k, picture.marks[k], margin, y - 11, 28, 14, 4, false);
@@ -262,7 +269,8 @@ std::string lattice_svg(const LatticePicture& picture) {
     words.push_back(legend_words(k, picture.marks[k], picture.names));
     longest = std::max(longest, text_length(words.back()));
   }
-  const double width = std::ceil(std::max(at.width, 2 * margin + 36 + static_cast<double>(longest) * legend_char_width));
+  const double width =
+      std::ceil(std::max(at.width, 2 * margin + 36 + static_cast<double>(longest) * legend_char_width));
   const double height = at.height + 28 + 20 * static_cast<double>(picture.marks.size()) + margin;
   const std::string w = number(width);
   const std::string h = number(height);

@@ -298,11 +298,13 @@ class AnswerPrinter {
   int draw(const language::QueryInputs& inputs, const language::SourcedQuery& query, const core::Findings& findings) {
     // Named as the text output names the query: "FILE:LINE" or "-e N".
     const language::Source& source = inputs.sources[query.source];
-    const std::string place =
-        source.kind == language::SourceKind::command_line ? source.name : source.name + ":" + std::to_string(query.line);
+    const std::string place = source.kind == language::SourceKind::command_line
+                                  ? source.name
+                                  : source.name + ":" + std::to_string(query.line);
     const auto picture = core::witness_picture(place, query.query, inputs.variables[query.variables], findings);
     std::string why;
-    if (picture && !write_picture(picture_file(options_.svg_folder, tally_.queries), core::lattice_svg(*picture), why)) {
+    if (picture &&
+        !write_picture(picture_file(options_.svg_folder, tally_.queries), core::lattice_svg(*picture), why)) {
       out_.flush();
       say(why);
       return exit_status::failure;

@@ -57,7 +57,7 @@ position given as "column N" (and "line L" for a string of several lines).
 )";
 
 inline constexpr const char* show_doc =
-    R"(show_parts(query, variables=None, implied=False, time_limit=None) -> tuple[dict, str, str | None]
+    R"(_show_parts(query, variables=None, implied=False, time_limit=None) -> tuple[dict, str, str | None]
 
 The parts of imset.show's answer: ask's dict, imset-query's text of the
 answer (with its "implied:" line when implied is true) and the witness

@@ -26,8 +26,8 @@
 #include "python/arguments.h"
 #include "python/docstrings.h"
 #include "python/to_python.h"
-#include "text/output.h"
 #include "rays/ray_index.h"
+#include "text/output.h"
 
 #ifndef IMSET_PYTHON_INSTALL_DIR
 #error "IMSET_PYTHON_INSTALL_DIR and IMSET_VERSION must be defined by the build"
@@ -235,7 +235,7 @@ PYBIND11_MODULE(_imset, m) {
       py::arg("time_limit") = py::none());
 
   m.def(
-      "show_parts",
+      "_show_parts",
       [](const std::string& query, const py::object& variables, bool implied, const py::object& time_limit) {
         const double seconds = check_time_limit(time_limit);
         const ci::Variables names = variables_from(variables);

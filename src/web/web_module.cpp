@@ -174,9 +174,9 @@ LatticePicture picture_of(const Json& given) {
   }
   for (const Json& mark : given.at("marks")) {
     const Json& sets = mark.at("sets");
-    picture.marks.push_back({mark.at("statement").get<std::string>(), mark.at("holds").get<bool>(),
-                             ci::Statement{sets.at(0).get<ci::Mask>(), sets.at(1).get<ci::Mask>(),
-                                           sets.at(2).get<ci::Mask>()}});
+    picture.marks.push_back(
+        {mark.at("statement").get<std::string>(), mark.at("holds").get<bool>(),
+         ci::Statement{sets.at(0).get<ci::Mask>(), sets.at(1).get<ci::Mask>(), sets.at(2).get<ci::Mask>()}});
   }
   picture.title = given.value("title", std::string("witness model on the lattice of subsets"));
   return picture;

@@ -4,10 +4,12 @@
 # py.typed and, in a wheel, the shipped ray types.
 import html
 
-from imset._imset import __doc__, __version__, ask, ask_many, closure, implies, load  # noqa: F401
-from imset._imset import show_parts as _show_parts
+# Every public function of the module, whatever the module adds.
+from imset import _imset
+from imset._imset import *  # noqa: F401,F403
+from imset._imset import __doc__, __version__, _show_parts  # noqa: F401
 
-__all__ = ["Shown", "ask", "ask_many", "closure", "implies", "load", "show"]
+__all__ = sorted([name for name in dir(_imset) if not name.startswith("_")] + ["Shown", "show"])
 
 
 class Shown:
