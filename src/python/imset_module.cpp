@@ -201,6 +201,32 @@ Shown shown(const Asked& asked, const std::shared_ptr<const RayIndex>& index, bo
   return out;
 }
 
+// The answers of ask_many are trees of new dicts and lists that can hold no
+// cycle, and Python's cyclic collector would scan them again and again as
+// they pile up: measured, more than half the time of 100,000 answers. It is
+// paused while they are built (for the whole process, as gc.disable would)
+// and restored as it was, whatever happens.
+class CollectorPaused {
+ public:
+  CollectorPaused() : gc_(py::module_::import("gc")), paused_(gc_.attr("isenabled")().cast<bool>()) {
+    if (paused_) gc_.attr("disable")();
+  }
+  CollectorPaused(const CollectorPaused&) = delete;
+  CollectorPaused& operator=(const CollectorPaused&) = delete;
+  ~CollectorPaused() {
+    if (!paused_) return;
+    try {
+      gc_.attr("enable")();
+    } catch (const py::error_already_set&) {
+      // gc.enable does not fail; nothing is left to do if it did.
+    }
+  }
+
+ private:
+  py::module_ gc_;
+  bool paused_;
+};
+
 }  // namespace
 
 PYBIND11_MODULE(_imset, m) {
@@ -274,6 +300,7 @@ PYBIND11_MODULE(_imset, m) {
         // Answered in blocks: the JSON of all at once would take far more
         // memory than the dicts.
         constexpr std::size_t block = 256;
+        const CollectorPaused paused;
         py::list answers(asked.size());
         std::vector<nlohmann::ordered_json> objects;
         for (std::size_t start = 0; start < asked.size(); start += block) {

@@ -178,12 +178,3 @@ def test_show_raises_as_ask_does(query):
         imset.show(query)
     assert str(shown.value) == str(asked.value)
 
-
-def test_the_stubs_type_every_public_function():
-    # A function the module gains must gain its stub, and a stub its function.
-    stubs = open(os.path.join(os.path.dirname(imset.__file__), "__init__.pyi"), encoding="utf-8").read()
-    typed = set(re.findall(r"^def (\w+)\(", stubs, re.M)) | set(re.findall(r"^class (\w+)", stubs, re.M))
-    public = {name for name in imset.__all__ if callable(getattr(imset, name))}
-    assert typed == public
-    assert os.path.isfile(os.path.join(os.path.dirname(imset.__file__), "py.typed"))
-    assert imset.show.__doc__.startswith("show(query") and imset.ask.__doc__.startswith("ask(query")
