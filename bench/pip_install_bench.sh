@@ -40,8 +40,8 @@ for run in $(seq "$runs"); do
   (cd / && "$work/venv/bin/python" -c 'import imset; assert imset.implies("+0,1 +0,2|1", "0,2")')
 done
 
-cmake_s=$(median <"$work/cmake-times")
-pip_s=$(median <"$work/pip-times")
+cmake_s=$(median <"$work/cmake-times" | xargs printf "%.1f")
+pip_s=$(median <"$work/pip-times" | xargs printf "%.1f")
 ratio=$(echo "scale=2; $pip_s / $cmake_s" | bc)
 verdict=$(echo "$ratio <= 2" | bc)
 echo "| measure ($runs run(s), median) | time | goal |"
