@@ -179,26 +179,21 @@ nlohmann::ordered_json json_asked(const Asked& asked, std::uint32_t line, const 
   return json_of(asked, line, findings_of(asked.query, asked.variables, index, implied, true, time_limit), implied);
 }
 
-// What imset.show shows: ask's answer, imset-query's text of it (with
-// --implied's line when asked) and the witness's picture, if any.
-struct Shown {
-  nlohmann::ordered_json json;
-  std::string text;
-  std::optional<std::string> svg;
-};
-
-Shown shown(const Asked& asked, const std::shared_ptr<const RayIndex>& index, bool implied, double time_limit) {
+// What imset.show shows, into `json`, `text` and `svg`: ask's answer,
+// imset-query's text of it (with --implied's line when asked) and the
+// witness's picture, if any.
+void show_answer(const Asked& asked, const std::shared_ptr<const RayIndex>& index, bool implied, double time_limit,
+                 nlohmann::ordered_json& json, std::string& text, std::optional<std::string>& svg) {
   const Findings findings = findings_of(asked.query, asked.variables, index, implied, true, time_limit, true);
   QueryInputs inputs;
   const std::uint32_t source = add_source(python_source, SourceKind::text, inputs);
   add_query(asked.query, source, 1, add_variables(asked.variables, inputs), inputs);
-  Shown out{json_of(asked, 1, findings, implied), {}, std::nullopt};
-  Output writer(out.text);
+  json = json_of(asked, 1, findings, implied);
+  Output writer(text);
   print_text_answer(writer, inputs, inputs.queries.front(), findings, {.implied = implied});
   writer.flush();
   const auto picture = witness_picture("", asked.query, asked.variables, findings);
-  if (picture) out.svg = lattice_svg(*picture);
-  return out;
+  if (picture) svg = lattice_svg(*picture);
 }
 
 // The answers of ask_many are trees of new dicts and lists that can hold no
@@ -266,13 +261,14 @@ PYBIND11_MODULE(_imset, m) {
         const double seconds = check_time_limit(time_limit);
         const ci::Variables names = variables_from(variables);
         const std::shared_ptr<const RayIndex> index = loaded_rays();
-        Shown answer;
+        nlohmann::ordered_json json;
+        std::string text;
+        std::optional<std::string> svg;
         {
           const py::gil_scoped_release release;
-          answer = shown(parse_asked(query, names), index, implied, seconds);
+          show_answer(parse_asked(query, names), index, implied, seconds, json, text, svg);
         }
-        return py::make_tuple(to_python(answer.json), answer.text,
-                              answer.svg ? py::object(py::str(*answer.svg)) : py::object(py::none()));
+        return py::make_tuple(to_python(json), text, svg ? py::object(py::str(*svg)) : py::object(py::none()));
       },
       show_doc, py::arg("query"), py::arg("variables") = py::none(), py::arg("implied") = false,
       py::arg("time_limit") = py::none());
