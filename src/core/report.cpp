@@ -95,7 +95,11 @@ void write_listed(Output& out, const Statements& statements, const ci::Variables
 void write_witness(Output& out, const Findings& findings, const ci::Variables& variables, bool with_values) {
   out.write_text("model exists; witness model: ");
   write_listed(out, findings.witness_holds, variables, "no statement holds");
-  if (findings.index == nullptr) {
+  if (findings.index == nullptr && findings.lps == 0) {
+    // The LP engine's seed models (sums of convex functions of |S ∩ T|)
+    // answered before any linear program.
+    out.write_text("\n  witness: a sum of seed models, found without a linear program and checked exactly");
+  } else if (findings.index == nullptr) {
     out.write_text("\n  witness: found by linear programming (");
     out.write_int(findings.lps);
     out.write_text(findings.lps == 1 ? " LP) and checked exactly" : " LPs) and checked exactly");
