@@ -28,10 +28,26 @@ namespace {
 using namespace imset;
 using namespace imset::bench;
 
-std::string digits_of(ci::Mask set) {
+// Variables are digits up to ten, letters a, b, ... past that.
+char name_of(int v, int n) { return static_cast<char>((n <= 10 ? '0' : 'a') + v); }
+
+ci::Variables variables_for(int n) {
+  if (n <= 10) return ci::Variables();
+  std::vector<std::string> names;
+  for (int v = 0; v < n; ++v) names.emplace_back(1, name_of(v, n));
+  return ci::Variables(std::move(names));
+}
+
+std::string names_of(int n) {
+  std::string text;
+  for (int v = 0; v < n; ++v) text.append(v == 0 ? "" : " ").append(1, name_of(v, n));
+  return text;
+}
+
+std::string digits_of(ci::Mask set, int n) {
   std::string text;
   for (int v = 0; set != 0; ++v, set >>= 1) {
-    if ((set & 1) != 0) text += static_cast<char>('0' + v);
+    if ((set & 1) != 0) text += name_of(v, n);
   }
   return text;
 }
@@ -51,8 +67,8 @@ std::string random_term(int n, std::mt19937& random) {
   // Appended piece by piece: GCC 12 at -O3 warns falsely about
   // "x" + std::string (-Wrestrict, GCC bug 105329).
   std::string text = "I(";
-  text.append(digits_of(x)).append(";").append(digits_of(y));
-  if (z != 0) text.append("|").append(digits_of(z));
+  text.append(digits_of(x, n)).append(";").append(digits_of(y, n));
+  if (z != 0) text.append("|").append(digits_of(z, n));
   return text.append(")");
 }
 
@@ -64,7 +80,7 @@ std::string random_inequality(int n, int factor, std::mt19937& random) {
   for (int k = 0; k < 4; ++k) {
     text.append(" + ").append(std::to_string(1 + random() % 3)).append(" ").append(random_term(n, random));
   }
-  text.append(" + 0 H(").append(digits_of((ci::Mask{1} << n) - 1)).append(") >= ");
+  text.append(" + 0 H(").append(digits_of((ci::Mask{1} << n) - 1, n)).append(") >= ");
   if (factor == 0) return text.append("0");
   return text.append(std::to_string(factor)).append(" ").append(random_term(n, random));
 }
@@ -84,7 +100,7 @@ struct Row {
 bool answer(const std::string& text, int n, bool minimise, core::InequalityFindings& findings) {
   language::Inequality inequality;
   Error error;
-  if (!language::parse_inequality(text, ci::Variables(), inequality, error)) {
+  if (!language::parse_inequality(text, variables_for(n), inequality, error)) {
     std::fprintf(stderr, "%s: %s\n", text.c_str(), error.message.c_str());
     return false;
   }
@@ -126,7 +142,10 @@ Row measure(const std::string& text, int n, const Settings& settings) {
       lp::write_shannon_lp(n, findings.asked, findings.given, lp_file.c_str());
       glpsol.push_back(time_process({settings.glpsol, "--lp", lp_file}));
     }
-    if (!settings.program.empty()) program.push_back(time_process({settings.program, "-q", "-e", text}));
+    if (!settings.program.empty()) {
+      program.push_back(n <= 10 ? time_process({settings.program, "-q", "-e", text})
+                                : time_process({settings.program, "-q", "--variables", names_of(n), "-e", text}));
+    }
   }
   row.solve = median(solve);
   row.minimise = median(minimise);

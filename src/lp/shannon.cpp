@@ -62,8 +62,8 @@ class ShannonLp {
   int n() const { return n_; }
   int rows() const { return static_cast<int>(row_mask_.size()) - 1; }
   ci::Mask row_mask(int row) const { return row_mask_[static_cast<std::size_t>(row)]; }
-  int t_column() const { return 1; }
-  int given_column(std::size_t i) const { return 2 + static_cast<int>(i); }
+  static int t_column() { return 1; }
+  static int given_column(std::size_t i) { return 2 + static_cast<int>(i); }
   int first_artificial() const { return 2 + static_cast<int>(givens_.size()); }
   int first_form_column() const { return first_artificial() + 2 * rows(); }
   int columns() const { return first_form_column() + static_cast<int>(taken_.size()) - 1; }
@@ -246,6 +246,7 @@ std::vector<int> ShannonLp::priced_out() const {
     attractive.resize(limit);
   }
   std::vector<int> out;
+  out.reserve(attractive.size());
   for (const auto& [r, e] : attractive) out.push_back(e);
   return out;
 }
@@ -347,6 +348,7 @@ std::optional<ShannonProof> basis_proof(ShannonLp& lp, const BasisSystem& system
   for (std::size_t q = 0; q < system.columns.size(); ++q) full[static_cast<std::size_t>(system.columns[q])] = (*x)[q];
   const Integer d = common_denominator(full);
   std::vector<Integer> scaled;
+  scaled.reserve(full.size());
   for (const mpq_class& v : full) scaled.emplace_back(d / v.get_den() * v.get_num());
   std::optional<ShannonProof> proof = lp.proof_from(scaled);
   if (!proof || !lp.proves(*proof, form)) return std::nullopt;
