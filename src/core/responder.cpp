@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/maximal.h"
+#include "core/rules_answer.h"
 #include "language/statement.h"
 #include "tables/imsets.h"
 
@@ -82,6 +83,7 @@ bool Responder::answer(const language::Query& query, const ci::Variables& variab
                        Error& refusal) {
   findings = {};
   const int n = variables.size();
+  if (settings_.rules == Rules::semigraphoid) return from_rules(query, variables, findings, refusal);
   if (!uses_rays(n)) return from_lp(query, variables, findings, refusal);
   if (n > ground_size) {
     refusal = input_error("the rays answer over at most five variables, this query has " + std::to_string(n) +
@@ -102,10 +104,10 @@ bool Responder::index_rays(Error& refusal) {
 
 bool Responder::implies(const language::Query& query, const ci::Variables& variables, bool& implied, Error& refusal) {
   if (query.fails.size() != 1) throw std::invalid_argument("implies asks about one statement");
-  if (!uses_rays(variables.size()) || variables.size() > ground_size) {
+  if (settings_.rules == Rules::semigraphoid || !uses_rays(variables.size()) || variables.size() > ground_size) {
     Findings findings;
     if (!answer(query, variables, findings, refusal)) return false;
-    implied = !findings.structural;
+    implied = findings.rules == Rules::semigraphoid ? !findings.semigraphoid : !findings.structural;
     return true;
   }
   if (!index_rays(refusal)) return false;
@@ -172,6 +174,22 @@ bool Responder::from_rays(const language::Query& query, const ci::Variables& var
   findings.lps = lp_answer_.lps;
   return true;
 #endif
+}
+
+bool Responder::from_rules(const language::Query& query, const ci::Variables& variables, Findings& findings,
+                           Error& refusal) {
+#ifdef IMSET_WITHOUT_LP_ENGINE
+  if (settings_.certify) {
+    refusal = input_error(no_lp_engine);
+    return false;
+  }
+#endif
+  if (!semigraphoid_ || semigraphoid_->n() != variables.size()) {
+    semigraphoid_.reset();  // the old one's memory is given back before the new one takes its own
+    semigraphoid_ = std::make_unique<rules::SemigraphoidClosure>(variables.size());
+  }
+  const RulesRequest request{settings_.closure, settings_.implied_beyond, settings_.witness_holds, settings_.certify};
+  return answer_by_rules(*semigraphoid_, query, request, findings, refusal);
 }
 
 bool Responder::from_lp(const language::Query& query, const ci::Variables& variables, Findings& findings,

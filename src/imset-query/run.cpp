@@ -45,6 +45,7 @@ struct Options {
   bool certify = false;
   std::string variables;
   std::string engine = "auto";
+  std::string rules = "structural";
   double time_limit = 0;  // seconds; 0 for none
 };
 
@@ -75,6 +76,11 @@ void define_options(CLI::App& app, Options& options) {
                  "five variables, lp past them")
       ->check(CLI::IsMember({"auto", "rays", "lp"}))
       ->type_name("ENGINE");
+  app.add_option("--rules", options.rules,
+                 "structural: implication in every supermodular function (the default); semigraphoid: by the "
+                 "semigraphoid rules alone, over up to 16 variables")
+      ->check(CLI::IsMember({"structural", "semigraphoid"}))
+      ->type_name("RULES");
   app.add_option("--time-limit", options.time_limit, "Give up a query after this many seconds (status 2)")
       ->check(CLI::PositiveNumber)
       ->type_name("SECONDS");
@@ -230,6 +236,7 @@ core::AnswerSettings answer_settings(const Options& options) {
   settings.engine = options.engine == "rays" ? core::EngineChoice::rays
                     : options.engine == "lp" ? core::EngineChoice::lp
                                              : core::EngineChoice::automatic;
+  settings.rules = options.rules == "semigraphoid" ? core::Rules::semigraphoid : core::Rules::structural;
   settings.closure = options.json || options.implied;
   settings.implied_beyond = !options.json && options.implied;
   settings.witness_holds = !options.json;
