@@ -201,7 +201,10 @@ bool Responder::from_lp(const language::Query& query, const ci::Variables& varia
   refusal = input_error(no_lp_engine);
   return false;
 #else
-  lp_.answer(query, variables.size(), {settings_.closure, settings_.certify, deadline()}, lp_answer_);
+  // With --certify the LP proves everything, as before the rules came
+  // first: the certificates and LP counts printed keep their bytes.
+  lp_.answer(query, variables.size(), {settings_.closure, settings_.certify, deadline(), !settings_.certify},
+             lp_answer_);
   if (lp_answer_.timed_out) {
     refusal = timed_out(query, variables, lp_answer_.undecided);
     return false;

@@ -157,7 +157,8 @@ Step Engine::read_optimum(const std::vector<int>& rows, const Question& question
   return step;
 }
 
-Closure Engine::closure(std::span<const ci::Statement> premises, Deadline deadline) {
+Closure Engine::closure(std::span<const ci::Statement> premises, Deadline deadline,
+                        std::span<const char> proved_before) {
   Question question{premises, premise_rows(premises), {}, deadline};
   set_premises(question.premise);
   // Both seed stages: the closure asks about every statement, and the
@@ -165,17 +166,17 @@ Closure Engine::closure(std::span<const ci::Statement> premises, Deadline deadli
   // (structural keeps to the first: its goals do not need more, and the
   // witnesses it prints stay those it gave before.)
   question.seed_stages = 2;
-  ClosureSearch search(ground_, question.premise);
+  ClosureSearch search(ground_, question.premise, proved_before);
   race(search, question, [this](Question& q) { return next_step(q); });
   return search.finish(question.lps);
 }
 
 Structural Engine::structural(std::span<const ci::Statement> premises, std::span<const ci::Statement> failing,
-                              Deadline deadline) {
+                              Deadline deadline, std::span<const Certificate> proved_before) {
   Question question{premises, premise_rows(premises), {}, deadline};
   set_premises(question.premise);
   question.seed_stages = 1;
-  StructuralSearch search(ground_, failing, question.premise);
+  StructuralSearch search(ground_, failing, question.premise, proved_before);
   race(search, question, [this](Question& q) { return next_step(q); });
   return search.finish(question.lps, premises, failing);
 }

@@ -66,14 +66,16 @@ struct Stats {
 struct Closure {
   enum class Fate : unsigned char { premise, implied, refuted, undecided };
   std::vector<Fate> fate;                // by elementary index
-  std::vector<int> source;               // model or proof index; -1 for premises
+  std::vector<int> source;               // model or proof index; -1 for premises and statements proved before
   std::vector<Values> models;            // checked: zero on the premises
   std::vector<JointCertificate> proofs;  // checked
   long lps = 0;
   bool timed_out = false;
 
   bool implied(int e) const { return fate[static_cast<std::size_t>(e)] <= Fate::implied; }
-  // A checked certificate for a premise part or an implied statement.
+  // A checked certificate for a premise part or an implied statement;
+  // throws std::logic_error for one proved before the LP (its proof is the
+  // caller's).
   Certificate certificate(const ci::GroundSet& ground, int e) const;
   // A checked model refuting statement e, or null.
   const Values* witness(int e) const;
@@ -115,11 +117,16 @@ class Engine {
 
   // Every elementary statement implied by the premises, each with a
   // certificate, and a model for every other one: witnesses race proofs.
-  Closure closure(std::span<const ci::Statement> premises, Deadline deadline = std::nullopt);
+  // `proved_before` marks, by elementary index, statements the caller has
+  // proved implied already (by the semigraphoid rules): they are implied
+  // and not asked about.
+  Closure closure(std::span<const ci::Statement> premises, Deadline deadline = std::nullopt,
+                  std::span<const char> proved_before = {});
   // A model in which the premises hold and every failing statement fails,
-  // or the failing statements the premises force.
+  // or the failing statements the premises force. `proved_before`: checked
+  // certificates of parts the caller has proved already, not asked about.
   Structural structural(std::span<const ci::Statement> premises, std::span<const ci::Statement> failing,
-                        Deadline deadline = std::nullopt);
+                        Deadline deadline = std::nullopt, std::span<const Certificate> proved_before = {});
   // Whether the premises imply the statement (every part of it).
   Structural implies(std::span<const ci::Statement> premises, const ci::Statement& target,
                      Deadline deadline = std::nullopt) {
