@@ -90,7 +90,7 @@ void define_options(CLI::App& app, Options& options) {
       "are independent given C, -A,B|C that they are not; each set's elements run\n"
       "together (+0,12|34), A,B or A,B| for empty C. Elements 0 to 9 (at least five\n"
       "variables), or the names a line 'variables: smoke tar cancer' declares (up to\n"
-      "12), in the long form +smoke _||_ tar, cancer | genes. # starts a comment.\n"
+      "16), in the long form +smoke _||_ tar, cancer | genes. # starts a comment.\n"
       "Without files, -e or --from-vectors, the queries come from standard input.\n"
       "Exit status: 0 answered, 1 output failed, 2 bad options, queries or rays.");
 }

@@ -35,6 +35,11 @@
 
 namespace imset::lp {
 
+// Past this many variables no LP is built: its C(N,2)·2^(N−2) rows would
+// take gigabytes. The seed models (and the semigraphoid rules, before the
+// engine is asked) decide what they can; the rest is left undecided.
+inline constexpr int max_lp_variables = 12;
+
 class GlpkProblem;
 class Acceptance;
 struct Columns;
@@ -58,6 +63,7 @@ struct Stats {
   long models_exact = 0;
   long certificates_exact = 0;
   long unanswered_lps = 0;  // LPs that gave no checked answer: stopped short, or every route failed
+  long lps_refused = 0;     // LPs not run: over more than max_lp_variables
   double simplex_seconds = 0;
   double certify_seconds = 0;  // reading proposals, solving bases, the rational simplex, the checks
 };
@@ -94,8 +100,8 @@ struct Structural {
 
 class Engine {
  public:
-  // Builds the LP for n variables; throws std::invalid_argument outside
-  // [min_variables, max_variables].
+  // The engine for n variables, its LP built when first needed; throws
+  // std::invalid_argument outside [min_variables, max_variables].
   explicit Engine(int n);
   ~Engine();
   Engine(const Engine&) = delete;
@@ -139,6 +145,8 @@ class Engine {
 
  private:
   std::vector<char> premise_rows(std::span<const ci::Statement> premises) const;
+  // The LP, built when the first question needs one (seeds need none).
+  void build_problem(const std::vector<char>& premise);
   void set_premises(const std::vector<char>& premise);
   void set_objective(const std::vector<int>& rows);
   // The next answer to question.asked: the seeded model of the next seed

@@ -11,7 +11,7 @@ conditional-independence statements that hold ("+") and that fail ("-"),
 does a structural model (a supermodular function) exist in which they do,
 which statements do the "+" statements imply, a witness and the first
 extreme ray that realises the question. Up to five variables the shipped
-extreme rays answer; past five (up to 12) linear programming does, every
+extreme rays answer; past five (up to 16) linear programming does, every
 model checked in exact integers. The answers come from the same C++ core
 as imset-query and equal its --json output.
 
@@ -30,14 +30,15 @@ several threads at once; answering runs without the GIL.
     True
 )";
 
-inline constexpr const char* ask_doc = R"(ask(query, variables=None, implied=False, time_limit=None, rules="structural") -> dict
+inline constexpr const char* ask_doc =
+    R"(ask(query, variables=None, implied=False, time_limit=None, rules="structural") -> dict
 
 Answers one query: a line of signed statements, "+0,1|2 -0,1" or
 "+smoke _||_ tar | genes -smoke _||_ tar". The string may hold a
 "variables: smoke tar genes" line before the query, and comments after "#".
 
 variables: the names of the variables, a list or a string of names
-  separated by blanks or commas, at most 12; None for the digits.
+  separated by blanks or commas, at most 16; None for the digits.
 implied: also give "beyond", the maximal statements the "+" statements
   imply beyond the given ones (imset-query --implied).
 time_limit: seconds an answer may take. Answers on five variables take
@@ -71,7 +72,8 @@ read before any is answered; the first faulty one raises ValueError,
 the query's position in the list, from 1.
 )";
 
-inline constexpr const char* implies_doc = R"(implies(premises, statement, variables=None, time_limit=None, rules="structural") -> bool
+inline constexpr const char* implies_doc =
+    R"(implies(premises, statement, variables=None, time_limit=None, rules="structural") -> bool
 
 Whether the premises imply the statement: it holds in every structural
 model in which they hold. premises is a string of "+" statements
@@ -87,7 +89,8 @@ rules="semigraphoid" asks whether the semigraphoid rules derive it.
     False
 )";
 
-inline constexpr const char* closure_doc = R"(closure(premises, variables=None, time_limit=None, rules="structural") -> list[str]
+inline constexpr const char* closure_doc =
+    R"(closure(premises, variables=None, time_limit=None, rules="structural") -> list[str]
 
 The elementary statements the premises imply, given ones included, in the
 query's names and the vector file's order: the "implied" member of ask's

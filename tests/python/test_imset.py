@@ -140,7 +140,7 @@ FAULTS = [
     "+0,0|1",
     "+0,1|0",
     "+0,1 -1,0",
-    "variables: a b c d e f g h i j k l m",
+    "variables: a b c d e f g h i j k l m n o p q",
     "variables: a a",
     "variables: smoke tar\n+smoke _||_ tar | cancer",
     "variables: smoke tar\n+smoke _||_ tar, smok",
@@ -164,8 +164,8 @@ def test_faults_raise_the_programs_message(query):
 
 
 def test_other_faults():
-    with pytest.raises(ValueError, match="^variables: at most 12 variables can be declared$"):
-        imset.ask("+a,b", variables="a b c d e f g h i j k l m")
+    with pytest.raises(ValueError, match="^variables: at most 16 variables can be declared$"):
+        imset.ask("+a,b", variables="a b c d e f g h i j k l m n o p q")
     with pytest.raises(ValueError, match="^query 2: column 4: unknown variable 'y'"):
         imset.ask_many(["+0,1", "+0,y"])
     with pytest.raises(ValueError, match="no statement"):
