@@ -194,3 +194,25 @@ def test_threads_give_the_same_answers():
         in_parts = [a for part in pool.map(imset.ask_many, [strings[i::4] for i in range(4)]) for a in part]
     assert [without_place(a) for a in singly] == [without_place(a) for a in alone]
     assert sorted(json.dumps(without_place(a)) for a in in_parts) == sorted(json.dumps(without_place(a)) for a in alone)
+
+
+def test_semigraphoid_rules_as_the_program_gives_them(tmp_path):
+    queries = ["+0,1 +0,2|1 -0,2", "+0,1|23 +2,3|0 +2,3|1 +0,1 -2,3", "+0,1 -0,1|2 -2,3", "+0,12|3 +1,2 -0,2|13"]
+    path = tmp_path / "queries.txt"
+    path.write_text("\n".join(queries) + "\n")
+    out = subprocess.run([IMSET_QUERY, "-q", "--json", "--rules", "semigraphoid", str(path)], check=True,
+                         capture_output=True, text=True).stdout.splitlines()
+    assert len(out) == len(queries)
+    for line, text in zip(queries, out):
+        expected = json.loads(text)
+        expected["source"], expected["line"] = "<python>", 1
+        assert imset.ask(line, rules="semigraphoid") == expected
+        premises = " ".join("+" + s for s in expected["holds"])
+        assert imset.closure(premises, rules="semigraphoid") == expected["implied"]
+        for s in expected["fails"]:
+            assert imset.implies(premises, s, rules="semigraphoid") == (s in expected["forced"])
+    # Studený's four statements imply 2,3 structurally, not by the rules.
+    assert imset.implies("+0,1|23 +2,3|0 +2,3|1 +0,1", "2,3")
+    assert not imset.implies("+0,1|23 +2,3|0 +2,3|1 +0,1", "2,3", rules="semigraphoid")
+    with pytest.raises(ValueError, match="rules must be"):
+        imset.ask("+0,1", rules="graphoid")

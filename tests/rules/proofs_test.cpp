@@ -157,3 +157,34 @@ TEST(SemigraphoidAnswers, ForcedImpliedAndCertified) {
 }
 
 }  // namespace
+
+namespace {
+
+// The LP engine's answers with the rules first against the LP alone: the
+// same fates, the same verdicts, on random queries over six variables.
+TEST(RulesFirst, SameAnswersAsTheLpAlone) {
+  std::mt19937 random(5);
+  imset::core::LpAnswerer with_rules;
+  imset::core::LpAnswerer lp_alone;
+  long by_rules = 0;
+  for (int round = 0; round < 30; ++round) {
+    imset::language::Query query;
+    query.holds = random_premises(6, 2 + round % 3, random);
+    query.fails = random_premises(6, 1 + round % 2, random);
+    for (const bool closure : {false, true}) {
+      imset::core::LpAnswer fast;
+      imset::core::LpAnswer plain;
+      with_rules.answer(query, 6, {closure, false, std::nullopt, true}, fast);
+      lp_alone.answer(query, 6, {closure, false, std::nullopt, false}, plain);
+      ASSERT_FALSE(fast.timed_out || plain.timed_out);
+      EXPECT_EQ(fast.verdict, plain.verdict) << "round " << round;
+      EXPECT_EQ(fast.forced, plain.forced) << "round " << round;
+      EXPECT_EQ(fast.implied, plain.implied) << "round " << round;
+      EXPECT_EQ(plain.by_rules, 0);
+      by_rules += fast.by_rules;
+    }
+  }
+  EXPECT_GT(by_rules, 50);
+}
+
+}  // namespace
