@@ -171,8 +171,6 @@ Closure Engine::closure(std::span<const ci::Statement> premises, Deadline deadli
   set_premises(question.premise);
   // Both seed stages: the closure asks about every statement, and the
   // second refutes most of what the up-sets leave for far less than an LP.
-  // (structural keeps to the first: its goals do not need more, and the
-  // witnesses it prints stay those it gave before.)
   question.seed_stages = 2;
   ClosureSearch search(ground_, question.premise, proved_before);
   race(search, question, [this](Question& q) { return next_step(q); });
@@ -183,8 +181,9 @@ Structural Engine::structural(std::span<const ci::Statement> premises, std::span
                               Deadline deadline, std::span<const Certificate> proved_before) {
   Question question{premises, premise_rows(premises), {}, deadline};
   set_premises(question.premise);
-  // Past max_lp_variables, with no LP to fall back on, both stages.
-  question.seed_stages = ground_.n() > max_lp_variables ? 2 : 1;
+  // Both seed stages before any LP, as for the closure: the second costs
+  // 4^N steps, an LP at 12 variables minutes.
+  question.seed_stages = 2;
   StructuralSearch search(ground_, failing, question.premise, proved_before);
   race(search, question, [this](Question& q) { return next_step(q); });
   return search.finish(question.lps, premises, failing);
