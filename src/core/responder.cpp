@@ -44,6 +44,24 @@ lp::Values model_values(const std::array<std::int64_t, subset_count>& sum, int n
   return values;
 }
 
+#ifndef IMSET_WITHOUT_LP_ENGINE
+// Past lp::max_lp_variables, what the rules and seeds left undecided.
+Error beyond_lp(const language::Query& query, const ci::Variables& variables,
+                const std::vector<std::size_t>& undecided) {
+  std::ostringstream message;
+  message << "over more than " << lp::max_lp_variables
+          << " variables only what the semigraphoid rules and the seed models decide is answered, and this query "
+             "needs a linear program";
+  if (undecided.empty()) {
+    message << " (every statement's fate is asked for; ask fewer, or use --rules semigraphoid)";
+  } else {
+    message << " for";
+    for (const std::size_t i : undecided) message << " -" << ci::statement_text(query.fails[i], variables);
+  }
+  return input_error(message.str());
+}
+#endif
+
 }  // namespace
 
 std::string refusal_text(const Error& refusal, const std::string& source, std::uint32_t line) {
@@ -77,21 +95,6 @@ Error Responder::timed_out(const language::Query& query, const ci::Variables& va
   Error refusal = input_error(message.str());
   refusal.kind = Error::Kind::out_of_time;
   return refusal;
-}
-
-Error Responder::beyond_lp(const language::Query& query, const ci::Variables& variables,
-                           const std::vector<std::size_t>& undecided) const {
-  std::ostringstream message;
-  message << "over more than " << lp::max_lp_variables
-          << " variables only what the semigraphoid rules and the seed models decide is answered, and this query "
-             "needs a linear program";
-  if (undecided.empty()) {
-    message << " (every statement's fate is asked for; ask fewer, or use --rules semigraphoid)";
-  } else {
-    message << " for";
-    for (const std::size_t i : undecided) message << " -" << ci::statement_text(query.fails[i], variables);
-  }
-  return input_error(message.str());
 }
 
 bool Responder::answer(const language::Query& query, const ci::Variables& variables, Findings& findings,

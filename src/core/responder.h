@@ -62,8 +62,6 @@ class Responder {
   bool from_lp(const language::Query& query, const ci::Variables& variables, Findings& findings, Error& refusal);
   bool from_rules(const language::Query& query, const ci::Variables& variables, Findings& findings, Error& refusal);
   lp::Deadline deadline() const;
-  Error beyond_lp(const language::Query& query, const ci::Variables& variables,
-                  const std::vector<std::size_t>& undecided) const;
   Error timed_out(const language::Query& query, const ci::Variables& variables,
                   const std::vector<std::size_t>& undecided) const;
 

@@ -32,10 +32,12 @@ SemigraphoidClosure::SemigraphoidClosure(int n) : n_(n) {
     throw std::invalid_argument("the semigraphoid closure is built for 2 to " + std::to_string(max_variables) +
                                 " variables, not " + std::to_string(n));
   }
-  pair_of_.assign(static_cast<std::size_t>(n * n), 0);
+  const auto width = static_cast<std::size_t>(n);
+  pair_of_.assign(width * width, 0);
   for (int a = 0; a < n; ++a) {
     for (int b = a + 1; b < n; ++b) {
-      pair_of_[static_cast<std::size_t>(a * n + b)] = static_cast<std::uint32_t>(pair_a_.size());
+      pair_of_[static_cast<std::size_t>(a) * width + static_cast<std::size_t>(b)] =
+          static_cast<std::uint32_t>(pair_a_.size());
       pair_a_.push_back(static_cast<std::uint8_t>(a));
       pair_b_.push_back(static_cast<std::uint8_t>(b));
     }
@@ -49,7 +51,8 @@ SemigraphoidClosure::SemigraphoidClosure(int n) : n_(n) {
 
 std::uint32_t SemigraphoidClosure::index_of(int a, int b, ci::Mask k) const {
   if (a > b) std::swap(a, b);
-  return pair_of_[static_cast<std::size_t>(a * n_ + b)] << (n_ - 2) | squeeze(k, a, b);
+  const std::size_t pair = static_cast<std::size_t>(a) * static_cast<std::size_t>(n_) + static_cast<std::size_t>(b);
+  return pair_of_[pair] << (n_ - 2) | squeeze(k, a, b);
 }
 
 ci::Statement SemigraphoidClosure::elementary(std::size_t e) const {
@@ -60,9 +63,11 @@ ci::Statement SemigraphoidClosure::elementary(std::size_t e) const {
   return {bit(a), bit(b), expand(rank, a, b)};
 }
 
-std::size_t SemigraphoidClosure::index(const ci::Statement& s) const {
-  if (!s.elementary() || !ci::valid_over(n_, s)) throw std::invalid_argument("not an elementary statement over n");
-  return index_of(std::countr_zero(s.a), std::countr_zero(s.b), s.c);
+std::size_t SemigraphoidClosure::index(const ci::Statement& elementary) const {
+  if (!elementary.elementary() || !ci::valid_over(n_, elementary)) {
+    throw std::invalid_argument("not an elementary statement over n");
+  }
+  return index_of(std::countr_zero(elementary.a), std::countr_zero(elementary.b), elementary.c);
 }
 
 bool SemigraphoidClosure::holds(const ci::Statement& s) const {
