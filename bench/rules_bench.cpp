@@ -123,10 +123,14 @@ Run run_process(std::vector<std::string> arguments) {
 
 // How the statements were decided, in this process.
 struct Routes {
-  long rules = 0, seeds = 0, lp = 0, lps = 0, rows = 0;
+  long rules = 0, seeds = 0, lp = 0, undecided = 0, lps = 0, rows = 0;
+  double seconds = 0;
 };
 
-Routes decide(const Case& c) {
+Routes decide(const Case& c, double limit) {
+  const auto start = Clock::now();
+  const imset::lp::Deadline deadline =
+      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
   Routes routes;
   imset::lp::Engine engine(c.n);
   imset::rules::SemigraphoidClosure rules(c.n);
@@ -136,7 +140,7 @@ Routes decide(const Case& c) {
     if (c.failing.empty()) {
       std::vector<char> derived(rules.elementary_count());
       for (std::size_t e = 0; e < derived.size(); ++e) derived[e] = rules.derived(e) && !rules.given(e) ? 1 : 0;
-      const imset::lp::Closure closure = engine.closure(c.premises[q], std::nullopt, derived);
+      const imset::lp::Closure closure = engine.closure(c.premises[q], deadline, derived);
       const long seeded = engine.stats().models_seeded - seeded_before;
       for (std::size_t e = 0; e < derived.size(); ++e) {
         if (derived[e] != 0) {
@@ -146,6 +150,8 @@ Routes decide(const Case& c) {
           ++(closure.source[e] < seeded ? routes.seeds : routes.lp);
         } else if (closure.fate[e] == imset::lp::Closure::Fate::implied) {
           ++routes.lp;
+        } else if (closure.fate[e] == imset::lp::Closure::Fate::undecided) {
+          ++routes.undecided;
         }
       }
       routes.lps += closure.lps;
@@ -155,12 +161,13 @@ Routes decide(const Case& c) {
         ++routes.rules;
         continue;
       }
-      const imset::lp::Structural s = engine.implies(c.premises[q], c.failing[q]);
-      ++(s.lps == 0 ? routes.seeds : routes.lp);
+      const imset::lp::Structural s = engine.implies(c.premises[q], c.failing[q], deadline);
+      ++(s.verdict == imset::lp::Verdict::undecided ? routes.undecided : s.lps == 0 ? routes.seeds : routes.lp);
       routes.lps += s.lps;
     }
   }
   routes.rows = engine.stats().lps > 0 ? engine.ground().elementary_count() : 0;
+  routes.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return routes;
 }
 
@@ -212,18 +219,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::printf(
-      "| case | queries | now | baseline | rules | seeds | LP | LPs | LP rows "
-      "|\n|---|---|---|---|---|---|---|---|---|\n");
+      "| case | queries | now | baseline | in process | rules | seeds | LP | undecided | LPs | LP rows |\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const Case& c : cases()) {
     const std::string path = write_queries(c);
     const std::string asked = c.failing.empty() ? "--implied" : "--quiet";
     const Run now = run_process({program, "-q", asked, "--time-limit", limit, path});
     const Run before =
         baseline.empty() || c.n > 12 ? Run{} : run_process({baseline, "-q", asked, "--time-limit", limit, path});
-    const Routes r = decide(c);
-    std::printf("| %s | %zu | %s | %s | %ld | %ld | %ld | %ld | %ld |\n", c.name.c_str(), c.premises.size(),
-                seconds_text(now).c_str(), c.n > 12 ? "refused (N > 12)" : seconds_text(before).c_str(), r.rules,
-                r.seeds, r.lp, r.lps, r.rows);
+    const Routes r = decide(c, std::stod(limit));
+    std::printf("| %s | %zu | %s | %s | %.2f s | %ld | %ld | %ld | %ld | %ld | %ld |\n", c.name.c_str(),
+                c.premises.size(), seconds_text(now).c_str(),
+                c.n > 12 ? "refused (N > 12)" : seconds_text(before).c_str(), r.seconds, r.rules, r.seeds, r.lp,
+                r.undecided, r.lps, r.rows);
     std::fflush(stdout);
   }
   if (!glpsol.empty()) {
