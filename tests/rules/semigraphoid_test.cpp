@@ -128,6 +128,24 @@ TEST(SemigraphoidNumbering, SixteenVariablesAndNoMore) {
   EXPECT_THROW(SemigraphoidClosure(1), std::invalid_argument);
 }
 
+// The Markov chain over 16 variables: each variable given its predecessor
+// is independent of the earlier ones; what separates the two ends.
+TEST(SemigraphoidClosure, SixteenVariableChain) {
+  SemigraphoidClosure closure(16);
+  std::vector<Statement> chain;
+  for (int i = 2; i < 16; ++i) chain.push_back({(Mask{1} << (i - 1)) - 1, Mask{1} << i, Mask{1} << (i - 1)});
+  closure.close(chain);
+  const Mask first = 1;
+  const Mask last = Mask{1} << 15;
+  EXPECT_TRUE(closure.holds({first, last, Mask{1} << 7}));         // any one between separates them
+  EXPECT_TRUE(closure.holds({first, last, (Mask{1} << 14) | 2}));  // and with more given
+  EXPECT_FALSE(closure.holds({first, last, 0}));
+  EXPECT_FALSE(closure.holds({first | 2, last, 0}));
+  // Given a middle variable and one beyond it, the ends are still apart.
+  EXPECT_TRUE(closure.holds({first, Mask{1} << 10, (Mask{1} << 5) | (Mask{1} << 12)}));
+  EXPECT_LT(closure.derived_count(), closure.elementary_count());
+}
+
 // A closure forgets the one before it.
 TEST(SemigraphoidClosure, CloseAgainStartsAfresh) {
   SemigraphoidClosure closure(4);
