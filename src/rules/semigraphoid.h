@@ -61,8 +61,6 @@ class SemigraphoidClosure {
   // each statement's use once, earliest first; empty for a given one.
   // Throws std::invalid_argument if the target is not derived.
   std::vector<RuleUse> proof(const ci::Statement& target) const;
-  // The index of the use that derived e, for counting a proof's uses.
-  std::uint32_t derivation_number(std::size_t e) const { return order_[e]; }
 
  private:
   static constexpr std::uint32_t no_statement = UINT32_MAX;
