@@ -14,9 +14,15 @@
 
 namespace imset::core {
 
+// Which implication a query is answered by: structural (every
+// supermodular function, the default) or the semigraphoid rules alone.
+enum class Rules { structural, semigraphoid };
+
 struct Tally {
   std::size_t queries = 0;
   std::size_t models = 0;
+  std::size_t semigraphoids = 0;  // queries answered by the rules that have one
+  bool by_rules = false;          // some query was answered by the semigraphoid rules
   std::size_t without_ray = 0;
   long lps = 0;                  // linear programs solved, by either engine's certificates too
   std::size_t inequalities = 0;  // information inequalities among the queries
@@ -25,7 +31,9 @@ struct Tally {
 
 // What is printed about one query, whichever engine found it.
 struct Findings {
-  bool structural = false;
+  Rules rules = Rules::structural;
+  bool structural = false;                    // by the structural rules: a model exists
+  bool semigraphoid = false;                  // by the semigraphoid rules: the closure has every "-" statement fail
   std::vector<std::size_t> forced;            // "-" statements implied, by index
   std::vector<ci::Statement> witness_holds;   // the maximal statements that hold in the witness
   std::optional<lp::Values> model;            // the witness, 2^N values by subset mask, when wanted

@@ -1,6 +1,10 @@
 #include "core/lp_answer.h"
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+#include "core/rule_proofs.h"
 
 namespace imset::core {
 
@@ -10,13 +14,52 @@ lp::Engine& LpAnswerer::engine(int n) {
   return *engine;
 }
 
+const rules::SemigraphoidClosure& LpAnswerer::rules_closure(const language::Query& query, int n) {
+  if (!rules_ || rules_->n() != n) {
+    rules_.reset();  // the old one's memory is given back before the new one takes its own
+    rules_ = std::make_unique<rules::SemigraphoidClosure>(n);
+  }
+  rules_->close(query.holds);
+  return *rules_;
+}
+
 namespace {
+
+// A statement's certificate from its rule proof, checked: one that fails
+// is a fault of the program.
+lp::Certificate checked_rule_certificate(const rules::SemigraphoidClosure& rules, const language::Query& query,
+                                         const ci::Statement& target) {
+  lp::Certificate certificate = rule_certificate(rules, target);
+  if (!lp::check_certificate(rules.n(), certificate, query.holds, target)) {
+    throw std::logic_error("a semigraphoid proof fails its check");
+  }
+  return certificate;
+}
+
+// The certificates of the "-" statements' parts the rules derive beyond
+// the premises' own parts.
+std::vector<lp::Certificate> derived_parts(const rules::SemigraphoidClosure& rules, const ci::GroundSet& ground,
+                                           const language::Query& query) {
+  std::vector<lp::Certificate> proved;
+  std::vector<char> seen(rules.elementary_count(), 0);
+  for (const ci::Statement& s : query.fails) {
+    for (const int e : ground.parts(s)) {
+      const auto i = static_cast<std::size_t>(e);
+      if (seen[i] != 0 || !rules.derived(i) || rules.given(i)) continue;
+      seen[i] = 1;
+      proved.push_back(checked_rule_certificate(rules, query, ground.elementary(e)));
+    }
+  }
+  return proved;
+}
+
+using CertificateOf = std::function<lp::Certificate(int e)>;
 
 // The structural answer read off a closure: a "-" statement is forced when
 // every part is implied; otherwise the models refuting one part of each
 // sum to a model of the whole query (products add, and none is negative).
 void answer_from_closure(const ci::GroundSet& ground, const language::Query& query, const lp::Closure& closure,
-                         bool certify, LpAnswer& answer) {
+                         const CertificateOf& certificate_of, bool certify, LpAnswer& answer) {
   lp::Values sum(static_cast<std::size_t>(ground.subset_count()));
   for (std::size_t i = 0; i < query.fails.size(); ++i) {
     const std::vector<int> parts = ground.parts(query.fails[i]);
@@ -24,7 +67,7 @@ void answer_from_closure(const ci::GroundSet& ground, const language::Query& que
     if (refuted == parts.end()) {
       answer.forced.push_back(i);
       if (certify) {
-        for (const int e : parts) answer.certificates.push_back(closure.certificate(ground, e));
+        for (const int e : parts) answer.certificates.push_back(certificate_of(e));
       }
       continue;
     }
@@ -41,26 +84,47 @@ void answer_from_closure(const ci::GroundSet& ground, const language::Query& que
 
 }  // namespace
 
+void LpAnswerer::answer_structural(const language::Query& query, lp::Engine& lp, const LpRequest& request,
+                                   LpAnswer& answer) {
+  std::vector<lp::Certificate> proved;
+  if (request.rules_first) proved = derived_parts(rules_closure(query, lp.ground().n()), lp.ground(), query);
+  answer.by_rules = static_cast<long>(proved.size());
+  lp::Structural structural = lp.structural(query.holds, query.fails, request.deadline, proved);
+  answer.verdict = structural.verdict;
+  answer.forced = structural.forced;
+  answer.undecided = structural.undecided;
+  answer.lps = structural.lps;
+  answer.timed_out = structural.verdict == lp::Verdict::undecided;
+  if (structural.witness) answer.model = std::move(structural.witness);
+  if (request.certify) {
+    for (std::vector<lp::Certificate>& parts : structural.certificates) {
+      std::move(parts.begin(), parts.end(), std::back_inserter(answer.certificates));
+    }
+  }
+}
+
 void LpAnswerer::answer(const language::Query& query, int n, const LpRequest& request, LpAnswer& answer) {
   answer = {};
   lp::Engine& lp = engine(n);
   if (!request.closure) {
-    lp::Structural structural = lp.structural(query.holds, query.fails, request.deadline);
-    answer.verdict = structural.verdict;
-    answer.forced = structural.forced;
-    answer.undecided = structural.undecided;
-    answer.lps = structural.lps;
-    answer.timed_out = structural.verdict == lp::Verdict::undecided;
-    if (structural.witness) answer.model = std::move(structural.witness);
-    if (request.certify) {
-      for (std::vector<lp::Certificate>& parts : structural.certificates) {
-        std::move(parts.begin(), parts.end(), std::back_inserter(answer.certificates));
-      }
-    }
+    answer_structural(query, lp, request, answer);
     return;
   }
-  // Every statement's fate at once: the structural answer comes with it.
-  const lp::Closure closure = lp.closure(query.holds, request.deadline);
+  // Every statement's fate at once: the structural answer comes with it;
+  // what the rules derive is not asked about.
+  std::vector<char> by_rules;
+  if (request.rules_first) {
+    const rules::SemigraphoidClosure& rules = rules_closure(query, n);
+    by_rules.resize(rules.elementary_count());
+    for (std::size_t e = 0; e < by_rules.size(); ++e) by_rules[e] = rules.derived(e) && !rules.given(e) ? 1 : 0;
+    answer.by_rules = std::count(by_rules.begin(), by_rules.end(), 1);
+  }
+  const lp::Closure closure = lp.closure(query.holds, request.deadline, by_rules);
+  const CertificateOf certificate_of = [&](int e) {
+    return !by_rules.empty() && by_rules[static_cast<std::size_t>(e)] != 0
+               ? checked_rule_certificate(*rules_, query, lp.ground().elementary(e))
+               : closure.certificate(lp.ground(), e);
+  };
   answer.lps = closure.lps;
   const ci::GroundSet& ground = lp.ground();
   if (closure.timed_out) {
@@ -75,7 +139,7 @@ void LpAnswerer::answer(const language::Query& query, int n, const LpRequest& re
     }
     return;
   }
-  answer_from_closure(ground, query, closure, request.certify, answer);
+  answer_from_closure(ground, query, closure, certificate_of, request.certify, answer);
   if (answer.verdict == lp::Verdict::undecided) {
     answer.timed_out = true;  // never expected: every fate was decided
     return;
@@ -89,7 +153,7 @@ void LpAnswerer::answer(const language::Query& query, int n, const LpRequest& re
     answer.implied.push_back(ground.elementary(e));
     if (request.certify && closure.fate[static_cast<std::size_t>(e)] != lp::Closure::Fate::premise &&
         proved[static_cast<std::size_t>(e)] == 0) {
-      answer.certificates.push_back(closure.certificate(ground, e));
+      answer.certificates.push_back(certificate_of(e));
     }
   }
 }

@@ -12,6 +12,7 @@
 
 #include "language/query.h"
 #include "lp/engine.h"
+#include "rules/semigraphoid.h"
 
 namespace imset::core {
 
@@ -24,12 +25,16 @@ struct LpAnswer {
   std::vector<lp::Certificate> certificates;     // when asked: for the forced parts, then the implied
   bool timed_out = false;
   long lps = 0;
+  long by_rules = 0;  // elementary statements the semigraphoid rules proved, which no LP was asked about
 };
 
 struct LpRequest {
   bool closure = false;  // find every implied statement
   bool certify = false;  // with a certificate for each
   lp::Deadline deadline;
+  // Prove what the semigraphoid rules derive by them, and ask the LP only
+  // about the rest.
+  bool rules_first = false;
 };
 
 class LpAnswerer {
@@ -44,7 +49,11 @@ class LpAnswerer {
 
  private:
   lp::Engine& engine(int n);
+  // The closure of the premises by the semigraphoid rules, for n.
+  const rules::SemigraphoidClosure& rules_closure(const language::Query& query, int n);
+  void answer_structural(const language::Query& query, lp::Engine& lp, const LpRequest& request, LpAnswer& answer);
   std::map<int, std::unique_ptr<lp::Engine>> engines_;  // built when first needed: one per N
+  std::unique_ptr<rules::SemigraphoidClosure> rules_;   // for the last N
 };
 
 }  // namespace imset::core

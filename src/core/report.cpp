@@ -184,6 +184,44 @@ nlohmann::ordered_json json_certificate(const lp::Certificate& c, const ci::Vari
           {"elementary", terms(c.z)}};
 }
 
+// The verdict by the structural rules, the witness and its ray.
+void write_structural(Output& out, const language::Query& query, const Findings& findings,
+                      const ci::Variables& variables, bool with_values) {
+  out.write_text("\n  structural: ");
+  if (!findings.structural) {
+    out.write_text("no model; the + statements imply ");
+    write_statements(out, forced_statements(query, findings), variables);
+  } else if (query.fails.empty()) {
+    out.write_text("model exists (nothing is asked to fail)");
+  } else {
+    write_witness(out, findings, variables, with_values);
+  }
+  out.write_text("\n  ray: ");
+  if (findings.index == nullptr) {
+    out.write_text(variables.size() > ground_size ? "not sought over more than five variables"
+                                                  : "not sought by the linear-programming engine");
+  } else if (findings.ray == rays::no_ray) {
+    out.write_text("none");
+  } else {
+    write_ray(out, *findings.index, findings.ray);
+  }
+}
+
+// The verdict by the semigraphoid rules; the closure is the witness.
+void write_semigraphoid(Output& out, const language::Query& query, const Findings& findings,
+                        const ci::Variables& variables) {
+  out.write_text("\n  semigraphoid: ");
+  if (!findings.semigraphoid) {
+    out.write_text("none; the + statements imply by the semigraphoid rules ");
+    write_statements(out, forced_statements(query, findings), variables);
+  } else if (query.fails.empty()) {
+    out.write_text("exists (nothing is asked to fail)");
+  } else {
+    out.write_text("exists; the closure of the + statements: ");
+    write_listed(out, findings.witness_holds, variables, "no statement holds");
+  }
+}
+
 void write_term(std::string& text, const lp::Integer& coefficient, const ci::Statement& s, const ci::Variables& names,
                 bool first) {
   const bool negative = coefficient < 0;
@@ -217,23 +255,10 @@ void print_text_answer(Output& out, const language::QueryInputs& inputs, const l
   write_source(out, inputs, query);
   out.write_text(": ");
   out.write_text(language::query_text(query.query, variables));
-  out.write_text("\n  structural: ");
-  if (!findings.structural) {
-    out.write_text("no model; the + statements imply ");
-    write_statements(out, forced_statements(query.query, findings), variables);
-  } else if (query.query.fails.empty()) {
-    out.write_text("model exists (nothing is asked to fail)");
+  if (findings.rules == Rules::semigraphoid) {
+    write_semigraphoid(out, query.query, findings, variables);
   } else {
-    write_witness(out, findings, variables, details.values);
-  }
-  out.write_text("\n  ray: ");
-  if (findings.index == nullptr) {
-    out.write_text(variables.size() > ground_size ? "not sought over more than five variables"
-                                                  : "not sought by the linear-programming engine");
-  } else if (findings.ray == rays::no_ray) {
-    out.write_text("none");
-  } else {
-    write_ray(out, *findings.index, findings.ray);
+    write_structural(out, query.query, findings, variables, details.values);
   }
   if (details.implied) {
     out.write_text("\n  implied: ");
@@ -259,12 +284,17 @@ void write_count(Output& out, std::size_t count, const char* one, const char* ma
 
 void print_text_tally(Output& out, const Tally& tally) {
   // Inequalities have a count of their own; a run of them alone says
-  // nothing of models and rays.
+  // nothing of models and rays, nor do the semigraphoid rules.
   const std::size_t statements = tally.queries - tally.inequalities;
   if (statements > 0 || tally.inequalities == 0) {
     write_count(out, statements, " query, ", " queries, ");
-    write_count(out, tally.models, " structural model found, ", " structural models found, ");
-    write_count(out, tally.without_ray, " query with no extreme-ray witness", " queries with no extreme-ray witness");
+    if (tally.by_rules) {
+      write_count(out, tally.semigraphoids, " semigraphoid found", " semigraphoids found");
+    } else {
+      write_count(out, tally.models, " structural model found, ", " structural models found, ");
+      write_count(out, tally.without_ray, " query with no extreme-ray witness",
+                  " queries with no extreme-ray witness");
+    }
     if (tally.inequalities > 0) out.write_text(", ");
   }
   if (tally.inequalities > 0) {
@@ -289,13 +319,20 @@ nlohmann::ordered_json json_answer(const std::string& source, std::uint32_t line
       {"variables", variables.names()},
       {"holds", json_statements(query.holds, variables)},
       {"fails", json_statements(query.fails, variables)},
-      {"structural", findings.structural},
-      {"forced", json_statements(forced_statements(query, findings), variables)},
-      {"implied", json_statements(findings.implied, variables)},
-      {"witness", witness},
-      {"ray", findings.index == nullptr || findings.ray == rays::no_ray ? nlohmann::ordered_json(nullptr)
-                                                                        : json_ray(*findings.index, findings.ray)},
   };
+  if (findings.rules == Rules::semigraphoid) {
+    object["rules"] = "semigraphoid";
+    object["semigraphoid"] = findings.semigraphoid;
+  } else {
+    object["structural"] = findings.structural;
+  }
+  object["forced"] = json_statements(forced_statements(query, findings), variables);
+  object["implied"] = json_statements(findings.implied, variables);
+  if (findings.rules == Rules::structural) {
+    object["witness"] = witness;
+    object["ray"] = findings.index == nullptr || findings.ray == rays::no_ray ? nlohmann::ordered_json(nullptr)
+                                                                              : json_ray(*findings.index, findings.ray);
+  }
   if (findings.model) {
     nlohmann::ordered_json values = nlohmann::ordered_json::array();
     for (const lp::Integer& v : *findings.model) values.push_back(json_integer(v));

@@ -9,6 +9,7 @@
 #include "core/inequality_answer.h"
 #endif
 #include "core/maximal.h"
+#include "core/rules_answer.h"
 #include "language/statement.h"
 #include "tables/imsets.h"
 
@@ -45,6 +46,24 @@ lp::Values model_values(const std::array<std::int64_t, subset_count>& sum, int n
   }
   return values;
 }
+
+#ifndef IMSET_WITHOUT_LP_ENGINE
+// Past lp::max_lp_variables, what the rules and seeds left undecided.
+Error beyond_lp(const language::Query& query, const ci::Variables& variables,
+                const std::vector<std::size_t>& undecided) {
+  std::ostringstream message;
+  message << "over more than " << lp::max_lp_variables
+          << " variables only what the semigraphoid rules and the seed models decide is answered, and this query "
+             "needs a linear program";
+  if (undecided.empty()) {
+    message << " (every statement's fate is asked for; ask fewer, or use --rules semigraphoid)";
+  } else {
+    message << " for";
+    for (const std::size_t i : undecided) message << " -" << ci::statement_text(query.fails[i], variables);
+  }
+  return input_error(message.str());
+}
+#endif
 
 }  // namespace
 
@@ -85,6 +104,7 @@ bool Responder::answer(const language::Query& query, const ci::Variables& variab
                        Error& refusal) {
   findings = {};
   const int n = variables.size();
+  if (settings_.rules == Rules::semigraphoid) return from_rules(query, variables, findings, refusal);
   if (!uses_rays(n)) return from_lp(query, variables, findings, refusal);
   if (n > ground_size) {
     refusal = input_error("the rays answer over at most five variables, this query has " + std::to_string(n) +
@@ -105,10 +125,10 @@ bool Responder::index_rays(Error& refusal) {
 
 bool Responder::implies(const language::Query& query, const ci::Variables& variables, bool& implied, Error& refusal) {
   if (query.fails.size() != 1) throw std::invalid_argument("implies asks about one statement");
-  if (!uses_rays(variables.size()) || variables.size() > ground_size) {
+  if (settings_.rules == Rules::semigraphoid || !uses_rays(variables.size()) || variables.size() > ground_size) {
     Findings findings;
     if (!answer(query, variables, findings, refusal)) return false;
-    implied = !findings.structural;
+    implied = findings.rules == Rules::semigraphoid ? !findings.semigraphoid : !findings.structural;
     return true;
   }
   if (!index_rays(refusal)) return false;
@@ -177,6 +197,22 @@ bool Responder::from_rays(const language::Query& query, const ci::Variables& var
 #endif
 }
 
+bool Responder::from_rules(const language::Query& query, const ci::Variables& variables, Findings& findings,
+                           Error& refusal) {
+#ifdef IMSET_WITHOUT_LP_ENGINE
+  if (settings_.certify) {
+    refusal = input_error(no_lp_engine);
+    return false;
+  }
+#endif
+  if (!semigraphoid_ || semigraphoid_->n() != variables.size()) {
+    semigraphoid_.reset();  // the old one's memory is given back before the new one takes its own
+    semigraphoid_ = std::make_unique<rules::SemigraphoidClosure>(variables.size());
+  }
+  const RulesRequest request{settings_.closure, settings_.implied_beyond, settings_.witness_holds, settings_.certify};
+  return answer_by_rules(*semigraphoid_, query, request, findings, refusal);
+}
+
 bool Responder::from_lp(const language::Query& query, const ci::Variables& variables, Findings& findings,
                         Error& refusal) {
 #ifdef IMSET_WITHOUT_LP_ENGINE
@@ -186,9 +222,13 @@ bool Responder::from_lp(const language::Query& query, const ci::Variables& varia
   refusal = input_error(no_lp_engine);
   return false;
 #else
-  lp_.answer(query, variables.size(), {settings_.closure, settings_.certify, deadline()}, lp_answer_);
+  // With --certify the LP proves everything, as before the rules came
+  // first: the certificates and LP counts printed keep their bytes.
+  lp_.answer(query, variables.size(), {settings_.closure, settings_.certify, deadline(), !settings_.certify},
+             lp_answer_);
   if (lp_answer_.timed_out) {
-    refusal = timed_out(query, variables, lp_answer_.undecided);
+    refusal = variables.size() > lp::max_lp_variables ? beyond_lp(query, variables, lp_answer_.undecided)
+                                                      : timed_out(query, variables, lp_answer_.undecided);
     return false;
   }
   const ci::GroundSet ground(variables.size());

@@ -15,6 +15,7 @@
 #include "language/query.h"
 #include "rays/answer.h"
 #include "rays/ray_index.h"
+#include "rules/semigraphoid.h"
 #include "status/error.h"
 
 namespace imset::core {
@@ -23,6 +24,7 @@ enum class EngineChoice { automatic, rays, lp };
 
 struct AnswerSettings {
   EngineChoice engine = EngineChoice::automatic;
+  Rules rules = Rules::structural;
   bool closure = false;         // every implied statement
   bool implied_beyond = false;  // and the maximal ones beyond the given
   bool witness_holds = false;   // the maximal statements that hold in the witness
@@ -66,6 +68,7 @@ class Responder {
   bool index_rays(Error& refusal);
   bool from_rays(const language::Query& query, const ci::Variables& variables, Findings& findings, Error& refusal);
   bool from_lp(const language::Query& query, const ci::Variables& variables, Findings& findings, Error& refusal);
+  bool from_rules(const language::Query& query, const ci::Variables& variables, Findings& findings, Error& refusal);
   lp::Deadline deadline() const;
   Error timed_out(const language::Query& query, const ci::Variables& variables,
                   const std::vector<std::size_t>& undecided) const;
@@ -75,6 +78,7 @@ class Responder {
   const rays::RayIndex* index_ = nullptr;
   std::unique_ptr<rays::Answerer> answerer_;
   rays::Answer answer_;
+  std::unique_ptr<rules::SemigraphoidClosure> semigraphoid_;  // for the last N asked by the rules
 #ifndef IMSET_WITHOUT_LP_ENGINE
   LpAnswerer lp_;
   LpAnswer lp_answer_;

@@ -51,6 +51,7 @@ struct Options {
   bool latex = false;
   std::string variables;
   std::string engine = "auto";
+  std::string rules = "structural";
   double time_limit = 0;  // seconds; 0 for none
   std::string svg_folder;
 };
@@ -91,6 +92,11 @@ void define_options(CLI::App& app, Options& options) {
                  "five variables, lp past them")
       ->check(CLI::IsMember({"auto", "rays", "lp"}))
       ->type_name("ENGINE");
+  app.add_option("--rules", options.rules,
+                 "structural: implication in every supermodular function (the default); semigraphoid: by the "
+                 "semigraphoid rules alone, over up to 16 variables")
+      ->check(CLI::IsMember({"structural", "semigraphoid"}))
+      ->type_name("RULES");
   app.add_option("--time-limit", options.time_limit, "Give up a query after this many seconds (status 2)")
       ->check(CLI::Validator(positive_seconds, "", ""))
       ->type_name("SECONDS");
@@ -103,7 +109,7 @@ void define_options(CLI::App& app, Options& options) {
       "are independent given C, -A,B|C that they are not; each set's elements run\n"
       "together (+0,12|34), A,B or A,B| for empty C. Elements 0 to 9 (at least five\n"
       "variables), or the names a line 'variables: smoke tar cancer' declares (up to\n"
-      "12), in the long form +smoke _||_ tar, cancer | genes. # starts a comment.\n"
+      "16), in the long form +smoke _||_ tar, cancer | genes. # starts a comment.\n"
       "A line with a relation is a linear information inequality, proved from the\n"
       "Shannon-type inequalities or refuted by a polymatroid: I(0;1) <= H(0),\n"
       "I(0;2) <= I(0;1) given 0 -> 1 -> 2; see imset-query(1).\n"
@@ -253,6 +259,7 @@ core::AnswerSettings answer_settings(const Options& options) {
   settings.engine = options.engine == "rays" ? core::EngineChoice::rays
                     : options.engine == "lp" ? core::EngineChoice::lp
                                              : core::EngineChoice::automatic;
+  settings.rules = options.rules == "semigraphoid" ? core::Rules::semigraphoid : core::Rules::structural;
   settings.closure = options.json || options.implied;
   settings.implied_beyond = !options.json && options.implied;
   settings.witness_holds = !options.json;

@@ -31,8 +31,12 @@ struct Route {
 Engine::Engine(int n)
     : ground_(n),
       columns_(std::make_unique<Columns>(ground_)),
-      problem_(std::make_unique<GlpkProblem>()),
-      acceptance_(std::make_unique<Acceptance>(ground_, *columns_)) {
+      acceptance_(std::make_unique<Acceptance>(ground_, *columns_)) {}
+
+Engine::~Engine() = default;
+
+void Engine::build_problem(const std::vector<char>& premise) {
+  problem_ = std::make_unique<GlpkProblem>();
   GlpkProblem& p = *problem_;
   const int rows = ground_.elementary_count();
   const auto columns = static_cast<int>(columns_->count());
@@ -57,11 +61,8 @@ Engine::Engine(int n)
     }
   }
   p.load_matrix(ia, ja, ar);
-  // m = 0 is feasible: every row basic, every column nonbasic at 0.
-  p.standard_basis();
+  set_premises(premise);
 }
-
-Engine::~Engine() = default;
 
 void Engine::tamper_with_candidates(std::function<void(Proposal&)> tamper) {
   acceptance_->tamper_with_candidates(std::move(tamper));
@@ -76,6 +77,7 @@ std::vector<char> Engine::premise_rows(std::span<const ci::Statement> premises) 
 }
 
 void Engine::set_premises(const std::vector<char>& premise) {
+  if (!problem_) return;  // built with them when first needed
   for (int e = 0; e < ground_.elementary_count(); ++e) {
     if (premise[static_cast<std::size_t>(e)]) {
       problem_->set_row_fixed(e + 1, 0.0);
@@ -85,7 +87,8 @@ void Engine::set_premises(const std::vector<char>& premise) {
   }
   // Each question starts from the same basis, so that its answer (which
   // model, which certificate) does not depend on the questions before it;
-  // within a question each LP starts from the last one's basis.
+  // within a question each LP starts from the last one's basis. m = 0 is
+  // feasible: every row basic, every column nonbasic at 0.
   problem_->standard_basis();
 }
 
@@ -106,6 +109,11 @@ Step Engine::next_step(Question& question) {
       return std::move(*refutation);
     }
   }
+  if (ground_.n() > max_lp_variables) {
+    ++stats_.lps_refused;
+    return Undecided{};
+  }
+  if (!problem_) build_problem(question.premise);
   Step step = solve(question.single ? std::vector<int>{question.asked.front()} : question.asked, question);
   ++question.lps;
   return step;
@@ -157,31 +165,34 @@ Step Engine::read_optimum(const std::vector<int>& rows, const Question& question
   return step;
 }
 
-Closure Engine::closure(std::span<const ci::Statement> premises, Deadline deadline) {
+Closure Engine::closure(std::span<const ci::Statement> premises, Deadline deadline,
+                        std::span<const char> proved_before) {
   Question question{premises, premise_rows(premises), {}, deadline};
   set_premises(question.premise);
   // Both seed stages: the closure asks about every statement, and the
   // second refutes most of what the up-sets leave for far less than an LP.
-  // (structural keeps to the first: its goals do not need more, and the
-  // witnesses it prints stay those it gave before.)
   question.seed_stages = 2;
-  ClosureSearch search(ground_, question.premise);
+  ClosureSearch search(ground_, question.premise, proved_before);
   race(search, question, [this](Question& q) { return next_step(q); });
   return search.finish(question.lps);
 }
 
 Structural Engine::structural(std::span<const ci::Statement> premises, std::span<const ci::Statement> failing,
-                              Deadline deadline) {
+                              Deadline deadline, std::span<const Certificate> proved_before) {
   Question question{premises, premise_rows(premises), {}, deadline};
   set_premises(question.premise);
-  question.seed_stages = 1;
-  StructuralSearch search(ground_, failing, question.premise);
+  // Both seed stages before any LP, as for the closure: the second costs
+  // 4^N steps, an LP at 12 variables minutes.
+  question.seed_stages = 2;
+  StructuralSearch search(ground_, failing, question.premise, proved_before);
   race(search, question, [this](Question& q) { return next_step(q); });
   return search.finish(question.lps, premises, failing);
 }
 
 void Engine::write_lp(std::span<const ci::Statement> premises, const ci::Statement& target, const char* path) {
-  set_premises(premise_rows(premises));
+  const std::vector<char> premise = premise_rows(premises);
+  if (!problem_) build_problem(premise);
+  set_premises(premise);
   const int t = ground_.index(target);
   problem_->set_row_between(t + 1, 0.0, 1.0);
   set_objective({t});

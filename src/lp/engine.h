@@ -35,6 +35,11 @@
 
 namespace imset::lp {
 
+// Past this many variables no LP is built: its C(N,2)·2^(N−2) rows would
+// take gigabytes. The seed models (and the semigraphoid rules, before the
+// engine is asked) decide what they can; the rest is left undecided.
+inline constexpr int max_lp_variables = 12;
+
 class GlpkProblem;
 class Acceptance;
 struct Columns;
@@ -58,6 +63,7 @@ struct Stats {
   long models_exact = 0;
   long certificates_exact = 0;
   long unanswered_lps = 0;  // LPs that gave no checked answer: stopped short, or every route failed
+  long lps_refused = 0;     // LPs not run: over more than max_lp_variables
   double simplex_seconds = 0;
   double certify_seconds = 0;  // reading proposals, solving bases, the rational simplex, the checks
 };
@@ -66,14 +72,16 @@ struct Stats {
 struct Closure {
   enum class Fate : unsigned char { premise, implied, refuted, undecided };
   std::vector<Fate> fate;                // by elementary index
-  std::vector<int> source;               // model or proof index; -1 for premises
+  std::vector<int> source;               // model or proof index; -1 for premises and statements proved before
   std::vector<Values> models;            // checked: zero on the premises
   std::vector<JointCertificate> proofs;  // checked
   long lps = 0;
   bool timed_out = false;
 
   bool implied(int e) const { return fate[static_cast<std::size_t>(e)] <= Fate::implied; }
-  // A checked certificate for a premise part or an implied statement.
+  // A checked certificate for a premise part or an implied statement;
+  // throws std::logic_error for one proved before the LP (its proof is the
+  // caller's).
   Certificate certificate(const ci::GroundSet& ground, int e) const;
   // A checked model refuting statement e, or null.
   const Values* witness(int e) const;
@@ -92,8 +100,8 @@ struct Structural {
 
 class Engine {
  public:
-  // Builds the LP for n variables; throws std::invalid_argument outside
-  // [min_variables, max_variables].
+  // The engine for n variables, its LP built when first needed; throws
+  // std::invalid_argument outside [min_variables, max_variables].
   explicit Engine(int n);
   ~Engine();
   Engine(const Engine&) = delete;
@@ -115,11 +123,16 @@ class Engine {
 
   // Every elementary statement implied by the premises, each with a
   // certificate, and a model for every other one: witnesses race proofs.
-  Closure closure(std::span<const ci::Statement> premises, Deadline deadline = std::nullopt);
+  // `proved_before` marks, by elementary index, statements the caller has
+  // proved implied already (by the semigraphoid rules): they are implied
+  // and not asked about.
+  Closure closure(std::span<const ci::Statement> premises, Deadline deadline = std::nullopt,
+                  std::span<const char> proved_before = {});
   // A model in which the premises hold and every failing statement fails,
-  // or the failing statements the premises force.
+  // or the failing statements the premises force. `proved_before`: checked
+  // certificates of parts the caller has proved already, not asked about.
   Structural structural(std::span<const ci::Statement> premises, std::span<const ci::Statement> failing,
-                        Deadline deadline = std::nullopt);
+                        Deadline deadline = std::nullopt, std::span<const Certificate> proved_before = {});
   // Whether the premises imply the statement (every part of it).
   Structural implies(std::span<const ci::Statement> premises, const ci::Statement& target,
                      Deadline deadline = std::nullopt) {
@@ -132,6 +145,8 @@ class Engine {
 
  private:
   std::vector<char> premise_rows(std::span<const ci::Statement> premises) const;
+  // The LP, built when the first question needs one (seeds need none).
+  void build_problem(const std::vector<char>& premise);
   void set_premises(const std::vector<char>& premise);
   void set_objective(const std::vector<int>& rows);
   // The next answer to question.asked: the seeded model of the next seed

@@ -14,6 +14,7 @@ Certificate Closure::certificate(const ci::GroundSet& ground, int e) const {
   const auto i = static_cast<std::size_t>(e);
   if (fate[i] == Fate::premise) return trivial_certificate(ground.elementary(e));
   if (fate[i] != Fate::implied) throw std::logic_error("no certificate: the statement is not implied");
+  if (source[i] < 0) throw std::logic_error("no certificate: the statement was proved before the LP");
   return proofs[static_cast<std::size_t>(source[i])].for_target(ground.elementary(e));
 }
 
@@ -22,13 +23,17 @@ const Values* Closure::witness(int e) const {
   return fate[i] == Fate::refuted ? &models[static_cast<std::size_t>(source[i])] : nullptr;
 }
 
-ClosureSearch::ClosureSearch(const ci::GroundSet& ground, const std::vector<char>& premise) : ground_(ground) {
+ClosureSearch::ClosureSearch(const ci::GroundSet& ground, const std::vector<char>& premise,
+                             std::span<const char> proved_before)
+    : ground_(ground) {
   const auto rows = static_cast<std::size_t>(ground.elementary_count());
   closure_.fate.assign(rows, Closure::Fate::undecided);
   closure_.source.assign(rows, -1);
   for (std::size_t e = 0; e < rows; ++e) {
     if (premise[e]) {
       closure_.fate[e] = Closure::Fate::premise;
+    } else if (e < proved_before.size() && proved_before[e] != 0) {
+      closure_.fate[e] = Closure::Fate::implied;
     } else {
       asked_.push_back(static_cast<int>(e));
     }
@@ -66,7 +71,7 @@ Closure ClosureSearch::finish(long lps) {
 }
 
 StructuralSearch::StructuralSearch(const ci::GroundSet& ground, std::span<const ci::Statement> failing,
-                                   const std::vector<char>& premise)
+                                   const std::vector<char>& premise, std::span<const Certificate> proved_before)
     : ground_(ground),
       marked_(static_cast<std::size_t>(ground.elementary_count()), 0),
       proven_(marked_.size()),
@@ -75,6 +80,10 @@ StructuralSearch::StructuralSearch(const ci::GroundSet& ground, std::span<const 
   for (std::size_t i = 0; i < failing.size(); ++i) open_.push_back(i);
   for (std::size_t e = 0; e < marked_.size(); ++e) {
     if (premise[e]) proven_[e] = trivial_certificate(ground.elementary(static_cast<int>(e)));
+  }
+  for (const Certificate& c : proved_before) {
+    std::optional<Certificate>& proven = proven_[static_cast<std::size_t>(ground.index(c.target))];
+    if (!proven) proven = c;
   }
 }
 

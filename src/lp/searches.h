@@ -14,7 +14,7 @@ namespace imset::lp {
 // Every elementary statement's fate.
 class ClosureSearch final : public Search {
  public:
-  ClosureSearch(const ci::GroundSet& ground, const std::vector<char>& premise);
+  ClosureSearch(const ci::GroundSet& ground, const std::vector<char>& premise, std::span<const char> proved_before);
   bool open() override { return !asked_.empty(); }
   std::vector<int> asked() override { return asked_; }
   void refuted(Refutation& refutation) override;
@@ -36,7 +36,7 @@ class ClosureSearch final : public Search {
 class StructuralSearch final : public Search {
  public:
   StructuralSearch(const ci::GroundSet& ground, std::span<const ci::Statement> failing,
-                   const std::vector<char>& premise);
+                   const std::vector<char>& premise, std::span<const Certificate> proved_before);
   // Statements whose every part is proved are forced; whether any is open.
   bool open() override;
   // The parts of the open statements not yet proved, each once.

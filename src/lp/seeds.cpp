@@ -5,15 +5,28 @@
 
 namespace imset::lp {
 
+namespace {
+
+// Sizes read from a table: the loops below run 2^n times per premise part
+// or per T, and without a popcount instruction std::popcount is a call.
+std::vector<int> subset_sizes(std::size_t subsets) {
+  std::vector<int> size_of(subsets);
+  for (ci::Mask s = 0; s < subsets; ++s) size_of[s] = std::popcount(s);
+  return size_of;
+}
+
+}  // namespace
+
 std::vector<unsigned> excluded_convex_seeds(const ci::GroundSet& ground, const std::vector<char>& premise) {
   std::vector<unsigned> excluded(static_cast<std::size_t>(ground.subset_count()), 0);
+  const std::vector<int> size_of = subset_sizes(excluded.size());
   for (int e = 0; e < ground.elementary_count(); ++e) {
     if (!premise[static_cast<std::size_t>(e)]) continue;
     const ci::Statement& u = ground.elementary(e);
     const ci::Mask ab = u.a | u.b;
     const ci::Mask rest = ground.all() & ~ab;
     for (ci::Mask extra = rest;; extra = (extra - 1) & rest) {
-      excluded[ab | extra] |= 1U << (std::popcount(u.c & extra) + 1);
+      excluded[ab | extra] |= 1U << (size_of[u.c & extra] + 1);
       if (extra == 0) break;
     }
   }
@@ -24,10 +37,7 @@ std::optional<Values> seed_model(const ci::GroundSet& ground, const std::vector<
   const int n = ground.n();
   const auto subsets = static_cast<std::size_t>(ground.subset_count());
   const std::vector<unsigned> excluded = excluded_convex_seeds(ground, premise);
-  // Sizes read from a table: the loop below runs 2^n times per T, and
-  // without a popcount instruction std::popcount is a call.
-  std::vector<int> size_of(subsets);
-  for (ci::Mask s = 0; s < subsets; ++s) size_of[s] = std::popcount(s);
+  const std::vector<int> size_of = subset_sizes(subsets);
   std::vector<long> sum(subsets, 0);
   // By T, the convex function of |S ∩ T| it adds (its values at 0..n).
   std::vector<long> by_count(static_cast<std::size_t>(n) + 1);

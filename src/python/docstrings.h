@@ -11,7 +11,7 @@ conditional-independence statements that hold ("+") and that fail ("-"),
 does a structural model (a supermodular function) exist in which they do,
 which statements do the "+" statements imply, a witness and the first
 extreme ray that realises the question. Up to five variables the shipped
-extreme rays answer; past five (up to 12) linear programming does, every
+extreme rays answer; past five (up to 16) linear programming does, every
 model checked in exact integers. The answers come from the same C++ core
 as imset-query and equal its --json output.
 
@@ -54,19 +54,25 @@ are checked exactly before they are returned.
 Raises ValueError with imset-query's message for a faulty inequality.
 )doc";
 
-inline constexpr const char* ask_doc = R"(ask(query, variables=None, implied=False, time_limit=None) -> dict
+inline constexpr const char* ask_doc =
+    R"(ask(query, variables=None, implied=False, time_limit=None, rules="structural") -> dict
 
 Answers one query: a line of signed statements, "+0,1|2 -0,1" or
 "+smoke _||_ tar | genes -smoke _||_ tar". The string may hold a
 "variables: smoke tar genes" line before the query, and comments after "#".
 
 variables: the names of the variables, a list or a string of names
-  separated by blanks or commas, at most 12; None for the digits.
+  separated by blanks or commas, at most 16; None for the digits.
 implied: also give "beyond", the maximal statements the "+" statements
   imply beyond the given ones (imset-query --implied).
 time_limit: seconds an answer may take. Answers on five variables take
   microseconds, so none comes near it; it must be positive or None.
   Past five variables an answer that needs longer raises ValueError.
+rules: "structural" (every supermodular function), or "semigraphoid": by
+  the semigraphoid rules alone (imset-query --rules semigraphoid), which
+  derive less from four variables on. The dict then has rules
+  ("semigraphoid") and semigraphoid (whether one exists in which the query
+  holds) in place of structural, and no witness or ray.
 
 The dict has the members of imset-query --json's object for the query,
 with the same values: source ("<python>"), line (1), query, variables,
@@ -90,7 +96,7 @@ structural model exists. Arguments as for ask.
 )";
 
 inline constexpr const char* ask_many_doc =
-    R"(ask_many(queries, variables=None, implied=False, time_limit=None) -> list[dict]
+    R"(ask_many(queries, variables=None, implied=False, time_limit=None, rules="structural") -> list[dict]
 
 Answers many queries, each a string as ask takes it, in one call: the rays
 are loaded once and the GIL is released while answering. Every query is
@@ -99,13 +105,15 @@ read before any is answered; the first faulty one raises ValueError,
 the query's position in the list, from 1.
 )";
 
-inline constexpr const char* implies_doc = R"(implies(premises, statement, variables=None, time_limit=None) -> bool
+inline constexpr const char* implies_doc =
+    R"(implies(premises, statement, variables=None, time_limit=None, rules="structural") -> bool
 
 Whether the premises imply the statement: it holds in every structural
 model in which they hold. premises is a string of "+" statements
 ("+0,1 +0,2|1") or an iterable of statements, each a string ("0,1") or a
 tuple (A, B, C); statement is a string or a tuple. The same answer as
 imset-query gives for "premises -statement": no structural model.
+rules="semigraphoid" asks whether the semigraphoid rules derive it.
 
     >>> imset.implies("+0,1 +0,2|1", "0,2")
     True
@@ -114,11 +122,12 @@ imset-query gives for "premises -statement": no structural model.
     False
 )";
 
-inline constexpr const char* closure_doc = R"(closure(premises, variables=None, time_limit=None) -> list[str]
+inline constexpr const char* closure_doc =
+    R"(closure(premises, variables=None, time_limit=None, rules="structural") -> list[str]
 
 The elementary statements the premises imply, given ones included, in the
 query's names and the vector file's order: the "implied" member of ask's
-answer. premises as for implies.
+answer. premises and rules as for implies.
 )";
 
 inline constexpr const char* load_doc = R"(load(path) -> None

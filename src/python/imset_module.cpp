@@ -104,16 +104,18 @@ std::shared_ptr<const RayIndex> loaded_rays() {
 // A Responder per thread and kind of answer, as imset-query's --json
 // makes them (show's, for the text too, as imset-query's text): it keeps
 // scratch space and the LP engines of each size.
-Responder& thread_responder(const std::shared_ptr<const RayIndex>& index, bool beyond, bool closure,
+Responder& thread_responder(const std::shared_ptr<const RayIndex>& index, bool beyond, bool closure, Rules rules,
                             bool text = false) {
   struct Held {
     std::shared_ptr<const RayIndex> index;
     std::unique_ptr<Responder> responder;
   };
-  thread_local std::array<Held, 8> held;
-  Held& slot = held[(text ? 4U : 0U) + (beyond ? 2U : 0U) + (closure ? 1U : 0U)];
+  thread_local std::array<Held, 16> held;
+  Held& slot = held[(text ? 8U : 0U) + (rules == Rules::semigraphoid ? 4U : 0U) + (beyond ? 2U : 0U) +
+                    (closure ? 1U : 0U)];
   if (slot.index != index || !slot.responder) {
     AnswerSettings settings;
+    settings.rules = rules;
     settings.closure = closure;
     settings.implied_beyond = beyond;
     settings.model = closure;
@@ -122,6 +124,13 @@ Responder& thread_responder(const std::shared_ptr<const RayIndex>& index, bool b
     slot.index = index;
   }
   return *slot.responder;
+}
+
+// rules="structural" or "semigraphoid", as imset-query's --rules.
+Rules rules_from(const std::string& rules) {
+  if (rules == "structural") return Rules::structural;
+  if (rules == "semigraphoid") return Rules::semigraphoid;
+  throw py::value_error("rules must be \"structural\" or \"semigraphoid\", not \"" + rules + "\"");
 }
 
 // Raised as Python's TimeoutError.
@@ -146,8 +155,8 @@ class TimedOut : public std::runtime_error {
 // Findings for one query, checked as imset-query checks them; time_limit
 // in seconds, 0 for none.
 Findings findings_of(const Query& query, const ci::Variables& variables, const std::shared_ptr<const RayIndex>& index,
-                     bool beyond, bool closure, double time_limit, bool text = false) {
-  Responder& responder = thread_responder(index, beyond, closure, text);
+                     bool beyond, bool closure, Rules rules, double time_limit, bool text = false) {
+  Responder& responder = thread_responder(index, beyond, closure, rules, text);
   responder.set_time_limit(time_limit);
   Findings findings;
   Error refusal;
@@ -157,8 +166,8 @@ Findings findings_of(const Query& query, const ci::Variables& variables, const s
 
 // Whether the premises imply the one "-" statement of `query`.
 bool implied_by(const Query& query, const ci::Variables& variables, const std::shared_ptr<const RayIndex>& index,
-                double time_limit) {
-  Responder& responder = thread_responder(index, false, false);
+                Rules rules, double time_limit) {
+  Responder& responder = thread_responder(index, false, false, rules);
   responder.set_time_limit(time_limit);
   bool implied = false;
   Error refusal;
@@ -188,9 +197,10 @@ nlohmann::ordered_json json_of(const Asked& asked, std::uint32_t line, const Fin
 }
 
 nlohmann::ordered_json json_asked(const Asked& asked, std::uint32_t line, const std::shared_ptr<const RayIndex>& index,
-                                  bool implied, double time_limit) {
+                                  bool implied, Rules rules, double time_limit) {
   if (asked.inequality) return json_proved(asked, line, time_limit, false);
-  return json_of(asked, line, findings_of(asked.query, asked.variables, index, implied, true, time_limit), implied);
+  return json_of(asked, line, findings_of(asked.query, asked.variables, index, implied, true, rules, time_limit),
+                 implied);
 }
 
 // An inequality shown: its answer and imset-query's words; no picture.
@@ -219,7 +229,8 @@ void show_answer(const Asked& asked, const std::shared_ptr<const RayIndex>& inde
     show_inequality(asked, time_limit, json, text);
     return;
   }
-  const Findings findings = findings_of(asked.query, asked.variables, index, implied, true, time_limit, true);
+  const Findings findings =
+      findings_of(asked.query, asked.variables, index, implied, true, Rules::structural, time_limit, true);
   QueryInputs inputs;
   const std::uint32_t source = add_source(python_source, SourceKind::text, inputs);
   add_query(asked.query, source, 1, add_variables(asked.variables, inputs), inputs);
@@ -276,19 +287,21 @@ PYBIND11_MODULE(_imset, m) {
 
   m.def(
       "ask",
-      [](const std::string& query, const py::object& variables, bool implied, const py::object& time_limit) {
+      [](const std::string& query, const py::object& variables, bool implied, const py::object& time_limit,
+         const std::string& rules) {
         const double seconds = check_time_limit(time_limit);
+        const Rules by = rules_from(rules);
         const ci::Variables names = variables_from(variables);
         const std::shared_ptr<const RayIndex> index = loaded_rays();
         nlohmann::ordered_json object;
         {
           const py::gil_scoped_release release;
-          object = json_asked(parse_asked(query, names), 1, index, implied, seconds);
+          object = json_asked(parse_asked(query, names), 1, index, implied, by, seconds);
         }
         return to_python(object);
       },
       ask_doc, py::arg("query"), py::arg("variables") = py::none(), py::arg("implied") = false,
-      py::arg("time_limit") = py::none());
+      py::arg("time_limit") = py::none(), py::arg("rules") = "structural");
 
   m.def(
       "prove",
@@ -329,8 +342,10 @@ PYBIND11_MODULE(_imset, m) {
 
   m.def(
       "ask_many",
-      [](const py::iterable& queries, const py::object& variables, bool implied, const py::object& time_limit) {
+      [](const py::iterable& queries, const py::object& variables, bool implied, const py::object& time_limit,
+         const std::string& rules) {
         const double seconds = check_time_limit(time_limit);
+        const Rules by = rules_from(rules);
         const ci::Variables names = variables_from(variables);
         std::vector<std::string> texts;
         for (const py::handle q : queries) texts.push_back(q.cast<std::string>());
@@ -359,7 +374,7 @@ PYBIND11_MODULE(_imset, m) {
             const py::gil_scoped_release release;
             objects.clear();
             for (std::size_t i = start; i < end; ++i) {
-              objects.push_back(json_asked(asked[i], static_cast<std::uint32_t>(i + 1), index, implied, seconds));
+              objects.push_back(json_asked(asked[i], static_cast<std::uint32_t>(i + 1), index, implied, by, seconds));
             }
           }
           for (std::size_t i = start; i < end; ++i) answers[i] = to_python(objects[i - start]);
@@ -367,27 +382,30 @@ PYBIND11_MODULE(_imset, m) {
         return answers;
       },
       ask_many_doc, py::arg("queries"), py::arg("variables") = py::none(), py::arg("implied") = false,
-      py::arg("time_limit") = py::none());
+      py::arg("time_limit") = py::none(), py::arg("rules") = "structural");
 
   m.def(
       "implies",
       [](const py::object& premises, const py::object& statement, const py::object& variables,
-         const py::object& time_limit) {
+         const py::object& time_limit, const std::string& rules) {
         const double seconds = check_time_limit(time_limit);
+        const Rules by = rules_from(rules);
         const ci::Variables names = variables_from(variables);
         Query query{premises_from(premises, names), {statement_from(statement, names)}};
         const int n = variable_count(query, names);
         const std::shared_ptr<const RayIndex> index = loaded_rays();
         const py::gil_scoped_release release;
-        return implied_by(query, n == names.size() ? names : ci::Variables::digits(n), index, seconds);
+        return implied_by(query, n == names.size() ? names : ci::Variables::digits(n), index, by, seconds);
       },
       implies_doc, py::arg("premises"), py::arg("statement"), py::arg("variables") = py::none(),
-      py::arg("time_limit") = py::none());
+      py::arg("time_limit") = py::none(), py::arg("rules") = "structural");
 
   m.def(
       "closure",
-      [](const py::object& premises, const py::object& variables, const py::object& time_limit) {
+      [](const py::object& premises, const py::object& variables, const py::object& time_limit,
+         const std::string& rules) {
         const double seconds = check_time_limit(time_limit);
+        const Rules by = rules_from(rules);
         const ci::Variables names = variables_from(variables);
         const Query query{premises_from(premises, names), {}};
         const int n = variable_count(query, names);
@@ -396,13 +414,14 @@ PYBIND11_MODULE(_imset, m) {
         std::vector<std::string> implied;
         {
           const py::gil_scoped_release release;
-          for (const ci::Statement& s : findings_of(query, over, index, false, true, seconds).implied) {
+          for (const ci::Statement& s : findings_of(query, over, index, false, true, by, seconds).implied) {
             implied.push_back(ci::statement_text(s, over));
           }
         }
         return implied;
       },
-      closure_doc, py::arg("premises"), py::arg("variables") = py::none(), py::arg("time_limit") = py::none());
+      closure_doc, py::arg("premises"), py::arg("variables") = py::none(), py::arg("time_limit") = py::none(),
+      py::arg("rules") = "structural");
 
   m.def(
       "load",

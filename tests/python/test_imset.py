@@ -140,7 +140,7 @@ FAULTS = [
     "+0,0|1",
     "+0,1|0",
     "+0,1 -1,0",
-    "variables: a b c d e f g h i j k l m",
+    "variables: a b c d e f g h i j k l m n o p q",
     "variables: a a",
     "variables: smoke tar\n+smoke _||_ tar | cancer",
     "variables: smoke tar\n+smoke _||_ tar, smok",
@@ -164,8 +164,8 @@ def test_faults_raise_the_programs_message(query):
 
 
 def test_other_faults():
-    with pytest.raises(ValueError, match="^variables: at most 12 variables can be declared$"):
-        imset.ask("+a,b", variables="a b c d e f g h i j k l m")
+    with pytest.raises(ValueError, match="^variables: at most 16 variables can be declared$"):
+        imset.ask("+a,b", variables="a b c d e f g h i j k l m n o p q")
     with pytest.raises(ValueError, match="^query 2: column 4: unknown variable 'y'"):
         imset.ask_many(["+0,1", "+0,y"])
     with pytest.raises(ValueError, match="no statement"):
@@ -245,3 +245,25 @@ def test_prove_faults():
     with pytest.raises(ValueError, match="not an information inequality"):
         imset.prove("+0,1|2 -0,1")
     assert imset.prove("I(A;B) <= H(A)", variables="A B", latex=True)["latex"][0].startswith("\\begin{align*}")
+
+
+def test_semigraphoid_rules_as_the_program_gives_them(tmp_path):
+    queries = ["+0,1 +0,2|1 -0,2", "+0,1|23 +2,3|0 +2,3|1 +0,1 -2,3", "+0,1 -0,1|2 -2,3", "+0,12|3 +1,2 -0,2|13"]
+    path = tmp_path / "queries.txt"
+    path.write_text("\n".join(queries) + "\n")
+    out = subprocess.run([IMSET_QUERY, "-q", "--json", "--rules", "semigraphoid", str(path)], check=True,
+                         capture_output=True, text=True).stdout.splitlines()
+    assert len(out) == len(queries)
+    for line, text in zip(queries, out):
+        expected = json.loads(text)
+        expected["source"], expected["line"] = "<python>", 1
+        assert imset.ask(line, rules="semigraphoid") == expected
+        premises = " ".join("+" + s for s in expected["holds"])
+        assert imset.closure(premises, rules="semigraphoid") == expected["implied"]
+        for s in expected["fails"]:
+            assert imset.implies(premises, s, rules="semigraphoid") == (s in expected["forced"])
+    # Studený's four statements imply 2,3 structurally, not by the rules.
+    assert imset.implies("+0,1|23 +2,3|0 +2,3|1 +0,1", "2,3")
+    assert not imset.implies("+0,1|23 +2,3|0 +2,3|1 +0,1", "2,3", rules="semigraphoid")
+    with pytest.raises(ValueError, match="rules must be"):
+        imset.ask("+0,1", rules="graphoid")

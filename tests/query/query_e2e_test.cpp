@@ -433,3 +433,34 @@ TEST(QueryProgram, NamesInOptionsTextAndFaults) {
 }
 
 }  // namespace
+
+// --rules semigraphoid, text and JSON, written from the rule: 0,1 and
+// 0,2|1 give 0,12, so 0,2 is forced; 3,4 is not in their closure, which is
+// listed as its one maximal statement.
+TEST(QueryProgram, SemigraphoidRulesTextAndJson) {
+  const std::string forced =
+      "-e 1: +0,2|1 +0,1 -0,2\n"
+      "  semigraphoid: none; the + statements imply by the semigraphoid rules 0,2\n"
+      "  certificate: u(0,2) + u(0,1|2) = u(0,1) + u(0,2|1)\n";
+  const std::string exists =
+      "-e 2: +0,2|1 +0,1 -3,4\n"
+      "  semigraphoid: exists; the closure of the + statements: 0,12\n"
+      "  implied: 0,12\n";
+  EXPECT_EQ(query("--rules semigraphoid --certify -e '+0,1 +0,2|1 -0,2'"),
+            (Outcome{forced + "1 query, 0 semigraphoids found\n", 0, ""}));
+  EXPECT_EQ(query("--rules semigraphoid --implied -e '+0,1 +0,2|1 -0,2' -e '+0,1 +0,2|1 -3,4'"),
+            (Outcome{"-e 1: +0,2|1 +0,1 -0,2\n"
+                     "  semigraphoid: none; the + statements imply by the semigraphoid rules 0,2\n"
+                     "  implied: 0,12\n" +
+                         exists + "2 queries, 1 semigraphoid found\n",
+                     0, ""}));
+  EXPECT_EQ(query("--rules semigraphoid --json -e '+0,1 +0,2|1 -3,4'"),
+            (Outcome{R"({"source":"-e 1","line":1,"query":"+0,2|1 +0,1 -3,4","variables":["0","1","2","3","4"],)"
+                     R"("holds":["0,2|1","0,1"],"fails":["3,4"],"rules":"semigraphoid","semigraphoid":true,)"
+                     R"("forced":[],"implied":["0,1|2","0,2|1","0,2","0,1"]})"
+                     "\n",
+                     0, ""}));
+  const Outcome bad = query("--rules graphoid -e '+0,1'");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--rules"), std::string::npos) << bad.err;
+}

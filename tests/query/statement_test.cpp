@@ -180,7 +180,7 @@ TEST(QueryLine, SignsCommentsDeclarationsAndFaults) {
                   "0,1"),
             "1 expected '+' or '-' before a statement, got '−' (U+2212); write '-'");
   EXPECT_EQ(fault("variables: a b a"), "16 'a' is declared twice");
-  EXPECT_EQ(fault("variables: a b c d e f g h i j k l m"), "36 at most 12 variables can be declared");
+  EXPECT_EQ(fault("variables: a b c d e f g h i j k l m n o p q"), "44 at most 16 variables can be declared");
   EXPECT_EQ(fault("variables: a 1b"), "14 '1b' is not a name: a name is a letter, then letters, digits and '_'");
   EXPECT_EQ(fault("+a _||_ b"),
             "2 unknown variable 'a': without declared names the elements are 0 to 9; declare "

@@ -1,0 +1,248 @@
+// The semigraphoid rules first, then the seed models, then the LP: how
+// long the questions of issue 23 take, side by side in one run with
+// today's engine (the program built from an earlier commit, named with
+// --baseline) and with GLPK's own program on one LP of the same size.
+//
+//   rules_bench --query-program PATH [--baseline PATH] [--glpsol PATH] [--time-limit S]
+//
+// The cases: the Markov chain's closure at N = 12; a random directed
+// acyclic graph's input list (each variable with up to 3 parents) closed
+// at N = 12 and 16; the chain with one "-" statement at N = 12 (-a,l);
+// 20 random queries of 12 elementary premises and one "-" statement at
+// each N = 6..10. For each: the programs' wall time and peak memory (as
+// new processes), and in this process how many statements each route
+// decided (rules, seed models, LP), the LPs and the LP's rows.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ci/ground_set.h"
+#include "lp/engine.h"
+#include "rules/semigraphoid.h"
+
+extern char** environ;
+
+namespace {
+
+using imset::ci::Mask;
+using imset::ci::Statement;
+using Clock = std::chrono::steady_clock;
+
+Mask bit(int i) { return Mask{1} << i; }
+
+struct Case {
+  std::string name;
+  int n;
+  std::vector<std::vector<Statement>> premises;  // one list per query
+  std::vector<Statement> failing;                // one per query, or none: closures
+};
+
+std::vector<Statement> chain(int n) {
+  std::vector<Statement> list;
+  for (int i = 2; i < n; ++i) list.push_back({bit(i - 1) - 1, bit(i), bit(i - 1)});
+  return list;
+}
+
+std::vector<Statement> dag_input_list(int n, std::mt19937& random) {
+  std::vector<Statement> list;
+  for (int i = 1; i < n; ++i) {
+    Mask parents = 0;
+    const int count = static_cast<int>(random() % 4);
+    for (int j = 0; j < count; ++j) parents |= bit(static_cast<int>(random() % static_cast<unsigned>(i)));
+    const Mask others = (bit(i) - 1) & ~parents;
+    if (others != 0) list.push_back(imset::ci::make_statement(bit(i), others, parents));
+  }
+  return list;
+}
+
+std::string names(int n) {
+  std::string text = "variables:";
+  for (int i = 0; i < n; ++i) text += std::string(" ") + static_cast<char>('a' + i);
+  return text;
+}
+
+std::string side(Mask m) {
+  std::string text;
+  for (int i = 0; m != 0; ++i, m >>= 1) {
+    if ((m & 1U) != 0) text += static_cast<char>('a' + i);
+  }
+  return text;
+}
+
+std::string text(const Statement& s) { return side(s.a) + "," + side(s.b) + (s.c != 0 ? "|" + side(s.c) : ""); }
+
+std::string write_queries(const Case& c) {
+  const std::string path = (std::filesystem::temp_directory_path() / ("rules-bench-" + c.name + ".txt")).string();
+  std::ofstream out(path);
+  out << names(c.n) << '\n';
+  for (std::size_t q = 0; q < c.premises.size(); ++q) {
+    for (const Statement& s : c.premises[q]) out << '+' << text(s) << ' ';
+    if (!c.failing.empty()) out << '-' << text(c.failing[q]);
+    out << '\n';
+  }
+  return path;
+}
+
+struct Run {
+  double seconds = -1;  // negative: failed or refused
+  long peak_kb = 0;
+};
+
+Run run_process(std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  Run run;
+  if (spawned != 0) return run;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  run.peak_kb = usage.ru_maxrss;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  return run;
+}
+
+// How the statements were decided, in this process.
+struct Routes {
+  long rules = 0, seeds = 0, lp = 0, undecided = 0, lps = 0, rows = 0;
+  double seconds = 0;
+};
+
+Routes decide(const Case& c, double limit) {
+  const auto start = Clock::now();
+  const imset::lp::Deadline deadline =
+      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
+  Routes routes;
+  imset::lp::Engine engine(c.n);
+  imset::rules::SemigraphoidClosure rules(c.n);
+  for (std::size_t q = 0; q < c.premises.size(); ++q) {
+    rules.close(c.premises[q]);
+    const long seeded_before = engine.stats().models_seeded;
+    if (c.failing.empty()) {
+      std::vector<char> derived(rules.elementary_count());
+      for (std::size_t e = 0; e < derived.size(); ++e) derived[e] = rules.derived(e) && !rules.given(e) ? 1 : 0;
+      const imset::lp::Closure closure = engine.closure(c.premises[q], deadline, derived);
+      const long seeded = engine.stats().models_seeded - seeded_before;
+      for (std::size_t e = 0; e < derived.size(); ++e) {
+        if (derived[e] != 0) {
+          ++routes.rules;
+        } else if (closure.fate[e] == imset::lp::Closure::Fate::refuted) {
+          // The seeds come before any LP: the first models are theirs.
+          ++(closure.source[e] < seeded ? routes.seeds : routes.lp);
+        } else if (closure.fate[e] == imset::lp::Closure::Fate::implied) {
+          ++routes.lp;
+        } else if (closure.fate[e] == imset::lp::Closure::Fate::undecided) {
+          ++routes.undecided;
+        }
+      }
+      routes.lps += closure.lps;
+    } else {
+      const std::size_t target = rules.index(c.failing[q]);
+      if (rules.derived(target)) {
+        ++routes.rules;
+        continue;
+      }
+      const imset::lp::Structural s = engine.implies(c.premises[q], c.failing[q], deadline);
+      ++(s.verdict == imset::lp::Verdict::undecided ? routes.undecided : s.lps == 0 ? routes.seeds : routes.lp);
+      routes.lps += s.lps;
+    }
+  }
+  routes.rows = engine.stats().lps > 0 ? engine.ground().elementary_count() : 0;
+  routes.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return routes;
+}
+
+std::string seconds_text(const Run& run) {
+  if (run.seconds < 0) return "no answer";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f s, %ld MB", run.seconds, run.peak_kb / 1024);
+  return text;
+}
+
+std::vector<Case> cases() {
+  std::mt19937 random(23);
+  std::vector<Case> list;
+  list.push_back({"chain-12-closure", 12, {chain(12)}, {}});
+  list.push_back({"dag-12-closure", 12, {dag_input_list(12, random)}, {}});
+  list.push_back({"dag-16-closure", 16, {dag_input_list(16, random)}, {}});
+  list.push_back({"chain-12-minus-a-l", 12, {chain(12)}, {{bit(0), bit(11), 0}}});
+  for (int n = 6; n <= 10; ++n) {
+    Case c{"random-" + std::to_string(n), n, {}, {}};
+    const imset::ci::GroundSet ground(n);
+    const auto pick = [&] { return ground.elementary(static_cast<int>(random() % ground.elementary_count())); };
+    for (int q = 0; q < 20; ++q) {
+      std::vector<Statement> premises;
+      for (int p = 0; p < 12; ++p) premises.push_back(pick());
+      Statement failing = pick();
+      while (std::find(premises.begin(), premises.end(), failing) != premises.end()) failing = pick();
+      c.premises.push_back(premises);
+      c.failing.push_back(failing);
+    }
+    list.push_back(c);
+  }
+  return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string program, baseline, glpsol, limit = "600";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    (option == "--query-program" ? program
+     : option == "--baseline"    ? baseline
+     : option == "--glpsol"      ? glpsol
+                                 : limit) = argv[i + 1];
+  }
+  if (program.empty()) {
+    std::fprintf(stderr,
+                 "usage: rules_bench --query-program PATH [--baseline PATH] [--glpsol PATH] [--time-limit S]\n");
+    return 2;
+  }
+  std::printf(
+      "| case | queries | now | baseline | in process | rules | seeds | LP | undecided | LPs | LP rows |\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|\n");
+  for (const Case& c : cases()) {
+    const std::string path = write_queries(c);
+    const std::string asked = c.failing.empty() ? "--implied" : "--quiet";
+    const Run now = run_process({program, "-q", asked, "--time-limit", limit, path});
+    const Run before =
+        baseline.empty() || c.n > 12 ? Run{} : run_process({baseline, "-q", asked, "--time-limit", limit, path});
+    const Routes r = decide(c, std::stod(limit));
+    std::printf("| %s | %zu | %s | %s | %.2f s | %ld | %ld | %ld | %ld | %ld | %ld |\n", c.name.c_str(),
+                c.premises.size(), seconds_text(now).c_str(),
+                c.n > 12 ? "refused (N > 12)" : seconds_text(before).c_str(), r.seconds, r.rules, r.seeds, r.lp,
+                r.undecided, r.lps, r.rows);
+    std::fflush(stdout);
+  }
+  if (!glpsol.empty()) {
+    // One LP of the N = 12 size: the chain's, maximising a,l's product.
+    imset::lp::Engine engine(12);
+    const std::vector<Statement> premises = chain(12);
+    const std::string lp = (std::filesystem::temp_directory_path() / "rules-bench-chain-12.lp").string();
+    engine.write_lp(premises, {bit(0), bit(11), 0}, lp.c_str());
+    const Run solved = run_process({glpsol, "--lp", lp, "--tmlim", limit});
+    std::printf("\nglpsol on one N = 12 LP (%d rows): %s\n", engine.ground().elementary_count(),
+                seconds_text(solved).c_str());
+  }
+  return 0;
+}

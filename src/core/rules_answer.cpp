@@ -1,0 +1,91 @@
+#include "core/rules_answer.h"
+
+#include <algorithm>
+
+#include "ci/ground_set.h"
+#include "core/maximal.h"
+#include "core/rule_proofs.h"
+#include "language/statement.h"
+
+namespace imset::core {
+namespace {
+
+// Which statements the closure has, by the ground's elementary index (the
+// closure numbers them the same way).
+std::vector<char> derived_marks(const rules::SemigraphoidClosure& closure) {
+  std::vector<char> marks(closure.elementary_count());
+  for (std::size_t e = 0; e < marks.size(); ++e) marks[e] = closure.derived(e) ? 1 : 0;
+  return marks;
+}
+
+// The maximal derived statements some part of which no premise gives.
+std::vector<ci::Statement> beyond_premises(const rules::SemigraphoidClosure& closure) {
+  std::vector<ci::Statement> beyond;
+  const ci::GroundSet ground(closure.n());
+  for (const ci::Statement& s : maximal_statements(ground, derived_marks(closure))) {
+    const std::vector<int> parts = ground.parts(s);
+    if (std::ranges::any_of(parts, [&](int e) { return !closure.given(static_cast<std::size_t>(e)); })) {
+      beyond.push_back(s);
+    }
+  }
+  return beyond;
+}
+
+#ifndef IMSET_WITHOUT_LP_ENGINE
+bool add_certificate(const rules::SemigraphoidClosure& closure, const language::Query& query,
+                     const ci::Statement& target, Findings& findings, Error& refusal) {
+  lp::Certificate certificate = rule_certificate(closure, target);
+  if (!lp::check_certificate(closure.n(), certificate, query.holds, target)) {
+    refusal = internal_error("a semigraphoid proof fails its check");
+    return false;
+  }
+  findings.certificates.push_back(std::move(certificate));
+  return true;
+}
+#endif
+
+}  // namespace
+
+bool answer_by_rules(rules::SemigraphoidClosure& closure, const language::Query& query, const RulesRequest& request,
+                     Findings& findings, Error& refusal) {
+  closure.close(query.holds);
+  findings.rules = Rules::semigraphoid;
+  for (std::size_t i = 0; i < query.fails.size(); ++i) {
+    if (closure.holds(query.fails[i])) findings.forced.push_back(i);
+  }
+  findings.semigraphoid = findings.forced.empty();
+  const bool listed = closure.n() <= max_listed_variables;
+  if (findings.semigraphoid && request.witness_holds && !query.fails.empty() && listed) {
+    findings.witness_holds = maximal_statements(ci::GroundSet(closure.n()), derived_marks(closure));
+  }
+  std::vector<char> proved(closure.elementary_count(), 0);
+  for (const std::size_t i : findings.forced) {
+    bool fine = true;
+    ci::for_each_part(query.fails[i], [&](ci::Mask pair, ci::Mask k) {
+      const ci::Statement part = ci::make_statement(pair & (0U - pair), pair & (pair - 1), k);
+      const std::size_t e = closure.index(part);
+      if (!request.certify || proved[e] != 0 || !fine) return;
+      proved[e] = 1;
+#ifndef IMSET_WITHOUT_LP_ENGINE
+      fine = add_certificate(closure, query, part, findings, refusal);
+#endif
+    });
+    if (!fine) return false;
+  }
+  if (!request.closure) return true;
+  for (std::size_t e = 0; e < closure.elementary_count(); ++e) {
+    if (!closure.derived(e)) continue;
+    findings.implied.push_back(closure.elementary(e));
+#ifndef IMSET_WITHOUT_LP_ENGINE
+    if (request.certify && !closure.given(e) && proved[e] == 0 &&
+        !add_certificate(closure, query, closure.elementary(e), findings, refusal)) {
+      return false;
+    }
+#endif
+  }
+  std::sort(findings.implied.begin(), findings.implied.end(), language::written_before);
+  if (request.implied_beyond && listed) findings.implied_beyond = beyond_premises(closure);
+  return true;
+}
+
+}  // namespace imset::core
