@@ -81,7 +81,7 @@ class ShannonLp {
 
   // Solves, adding the forms the duals price out, until none does and no
   // artificial is left; whether it reached that optimum.
-  bool solve(const Deadline& deadline, long& lps);
+  bool solve(const Deadline& deadline);
   // With t held at 0, the proof's Σ z minimised instead.
   void minimise_forms();
   // The whole LP as first stated: every form a column, no artificials.
@@ -258,9 +258,8 @@ bool ShannonLp::artificial_left() const {
   return false;
 }
 
-bool ShannonLp::solve(const Deadline& deadline, long& lps) {
+bool ShannonLp::solve(const Deadline& deadline) {
   for (int raised = 0;;) {
-    ++lps;
     if (problem_.simplex(SimplexMethod::primal, deadline) != SimplexEnd::optimal) return false;
     const std::vector<int> more = priced_out();
     if (!more.empty()) {
@@ -418,7 +417,7 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
 void minimise_proof(ShannonLp& lp, const Form& form, const Deadline& deadline, ShannonOutcome& out) {
   const Clock::time_point start = Clock::now();
   lp.minimise_forms();
-  if (lp.solve(deadline, out.lps)) {
+  if (lp.solve(deadline)) {
     ShannonOutcome smaller;
     if (answer_from_optimum(lp, form, smaller) && smaller.verdict == ShannonOutcome::Verdict::proved &&
         smaller.proof.elementary.size() <= out.proof.elementary.size()) {
@@ -441,7 +440,8 @@ bool proved_within_few_rows(int n, const Form& form, std::span<const Given> give
   const std::vector<ci::Mask> rows = proof_rows(n, form, given);
   if (4 * rows.size() > (std::size_t{1} << n)) return false;
   ShannonLp narrow(n, form, given, rows);
-  if (!narrow.solve(deadline, out.lps) || narrow.problem().objective_value() < -1e-9) return false;
+  ++out.lps;
+  if (!narrow.solve(deadline) || narrow.problem().objective_value() < -1e-9) return false;
   ShannonOutcome found;
   if (!(read_optimum(narrow, form, found, true) || read_basis(narrow, form, found)) ||
       found.verdict != ShannonOutcome::Verdict::proved) {
@@ -472,7 +472,8 @@ ShannonOutcome decide_shannon(int n, const Form& form, std::span<const Given> gi
     return out;
   }
   ShannonLp lp(n, form, given, every_subset(n));
-  if (!lp.solve(deadline, out.lps)) return out;
+  ++out.lps;
+  if (!lp.solve(deadline)) return out;
   if (!answer_from_optimum(lp, form, out)) out.verdict = ShannonOutcome::Verdict::undecided;
   out.solve_seconds = seconds_since(start);
   if (out.verdict != ShannonOutcome::Verdict::proved) return out;
