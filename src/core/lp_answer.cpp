@@ -20,7 +20,7 @@ void answer_from_closure(const ci::GroundSet& ground, const language::Query& que
   lp::Values sum(static_cast<std::size_t>(ground.subset_count()));
   for (std::size_t i = 0; i < query.fails.size(); ++i) {
     const std::vector<int> parts = ground.parts(query.fails[i]);
-    const auto refuted = std::ranges::find_if(parts, [&](int e) { return !closure.implied(e); });
+    const auto refuted = std::find_if(parts.begin(), parts.end(), [&](int e) { return !closure.implied(e); });
     if (refuted == parts.end()) {
       answer.forced.push_back(i);
       if (certify) {
@@ -67,7 +67,7 @@ void LpAnswerer::answer(const language::Query& query, int n, const LpRequest& re
     answer.timed_out = true;
     for (std::size_t i = 0; i < query.fails.size(); ++i) {
       const std::vector<int> parts = ground.parts(query.fails[i]);
-      if (std::ranges::any_of(parts, [&](int e) {
+      if (std::any_of(parts.begin(), parts.end(), [&](int e) {
             return closure.fate[static_cast<std::size_t>(e)] == lp::Closure::Fate::undecided;
           })) {
         answer.undecided.push_back(i);

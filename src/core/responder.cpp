@@ -12,11 +12,6 @@
 namespace imset::core {
 namespace {
 
-#ifdef IMSET_WITHOUT_LP_ENGINE
-constexpr const char* no_lp_engine =
-    "this build has no linear-programming engine, which questions over more than five variables and certificates "
-    "need; imset-query and the Python module imset answer them";
-#else
 // The maximal statements of a set of elementary ones (by the ground's
 // index), leaving out those whose parts all lie in `given`.
 std::vector<ci::Statement> maximal_beyond(const ci::GroundSet& ground, const std::vector<char>& zero,
@@ -30,7 +25,6 @@ std::vector<ci::Statement> maximal_beyond(const ci::GroundSet& ground, const std
   }
   return beyond;
 }
-#endif
 
 // The witness as a function on all 2^n subsets of the first n elements,
 // by mask, from the exact sum of rays' values.
@@ -38,7 +32,7 @@ lp::Values model_values(const std::array<std::int64_t, subset_count>& sum, int n
   lp::Values values(std::size_t{1} << n);
   for (std::size_t mask = 0; mask < values.size(); ++mask) {
     const int k = subset_index_of_mask(static_cast<unsigned>(mask));
-    if (k >= 0) values[mask] = static_cast<long>(sum[static_cast<std::size_t>(k)]);
+    if (k >= 0) values[mask] = lp::from_int64(sum[static_cast<std::size_t>(k)]);
   }
   return values;
 }
@@ -148,10 +142,6 @@ bool Responder::from_rays(const language::Query& query, const ci::Variables& var
     }
   }
   if (!settings_.certify) return true;
-#ifdef IMSET_WITHOUT_LP_ENGINE
-  refusal = input_error(no_lp_engine);
-  return false;
-#else
   // The rays give no certificates: the LP engine proves what they found.
   std::vector<ci::Statement> targets;
   RowSet forced_parts;
@@ -171,18 +161,10 @@ bool Responder::from_rays(const language::Query& query, const ci::Variables& var
   findings.certificates = std::move(lp_answer_.certificates);
   findings.lps = lp_answer_.lps;
   return true;
-#endif
 }
 
 bool Responder::from_lp(const language::Query& query, const ci::Variables& variables, Findings& findings,
                         Error& refusal) {
-#ifdef IMSET_WITHOUT_LP_ENGINE
-  (void)query;
-  (void)variables;
-  (void)findings;
-  refusal = input_error(no_lp_engine);
-  return false;
-#else
   lp_.answer(query, variables.size(), {settings_.closure, settings_.certify, deadline()}, lp_answer_);
   if (lp_answer_.timed_out) {
     refusal = timed_out(query, variables, lp_answer_.undecided);
@@ -218,7 +200,6 @@ bool Responder::from_lp(const language::Query& query, const ci::Variables& varia
   }
   findings.certificates = std::move(lp_answer_.certificates);
   return true;
-#endif
 }
 
 }  // namespace imset::core

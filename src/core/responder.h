@@ -67,10 +67,8 @@ class Responder {
   const rays::RayIndex* index_ = nullptr;
   std::unique_ptr<rays::Answerer> answerer_;
   rays::Answer answer_;
-#ifndef IMSET_WITHOUT_LP_ENGINE
   LpAnswerer lp_;
   LpAnswer lp_answer_;
-#endif
 };
 
 }  // namespace imset::core
