@@ -5,7 +5,10 @@
 // program's own words. Nothing here ends the module: every failure comes
 // back as a message.
 #include <emscripten/bind.h>
+#include <emscripten/val.h>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -28,18 +31,43 @@ using namespace imset::rays;
 using namespace imset::core;
 using Json = nlohmann::ordered_json;
 
-// The ray types the page loaded, and the responder that answers from them
-// (it keeps scratch space between asks).
-std::unique_ptr<RayIndex> rays;
-std::unique_ptr<Responder> responder;
+// What one ask asks for, from its options: the box's name, how many
+// answers get their text, certificates, the implied statements, and the
+// seconds a query may take (0 for no limit).
+struct AskOptions {
+  std::string source = "query";
+  std::size_t texts = static_cast<std::size_t>(-1);
+  bool certify = false;
+  bool implied = true;
+  double time_limit = 0;
+};
 
-AnswerSettings page_settings() {
+AnswerSettings page_settings(const AskOptions& options) {
   AnswerSettings settings;
-  settings.closure = true;         // the JSON's "implied"
-  settings.implied_beyond = true;  // the text's "implied:" line
+  settings.closure = options.implied;         // the JSON's "implied"
+  settings.implied_beyond = options.implied;  // the text's "implied:" line
   settings.witness_holds = true;
   settings.model = true;  // the picture and the JSON's "model"
+  settings.certify = options.certify;
+  settings.time_limit = options.time_limit;
   return settings;
+}
+
+// The ray types the page loaded, and a responder for each pair of certify
+// and implied (each keeps scratch space and its LP engines between asks).
+std::unique_ptr<RayIndex> rays;
+std::array<std::unique_ptr<Responder>, 4> responders;
+
+Responder& responder_for(const AskOptions& options) {
+  std::unique_ptr<Responder>& responder = responders[(options.certify ? 2U : 0U) + (options.implied ? 1U : 0U)];
+  if (!responder) {
+    responder = std::make_unique<Responder>(page_settings(options), [](Error& error) -> const RayIndex* {
+      error = input_error("the ray types are not loaded");
+      return rays.get();
+    });
+  }
+  responder->set_time_limit(options.time_limit);
+  return *responder;
 }
 
 // "" when the types at `path` are loaded, else why not.
@@ -49,10 +77,7 @@ std::string load(const std::string& path) {
     Error error;
     if (!load_rays(path, *index, error)) return error_text(error);
     rays = std::move(index);
-    responder = std::make_unique<Responder>(page_settings(), [](Error& error) -> const RayIndex* {
-      error = input_error("the ray types are not loaded");
-      return rays.get();
-    });
+    for (std::unique_ptr<Responder>& responder : responders) responder.reset();
     return "";
   } catch (const std::bad_alloc&) {
     return "out of memory while loading the ray types";
@@ -86,38 +111,43 @@ Json masks(const std::vector<ci::Statement>& statements) {
   return out;
 }
 
-void answer_all(const std::string& text, const std::string& source, std::size_t texts, Json& reply) {
+// Where each answer goes as it is done: into the reply, or to the page.
+using AnswerSink = std::function<void(Json answer)>;
+
+void answer_all(const std::string& text, const AskOptions& options, Json& reply, const AnswerSink& sink) {
   QueryInputs inputs;
-  add_query_text(source, text, inputs);
+  add_query_text(options.source, text, inputs);
   reply["warnings"] = inputs.warnings;
   if (!inputs.errors.empty()) {
     for (const Error& error : inputs.errors) refuse(reply, error.status(), error_text(error));
     return;
   }
   if (inputs.queries.empty()) return refuse(reply, exit_status::bad_input, no_queries);
-  if (!responder) return refuse(reply, exit_status::failure, "internal error: the ray types are not loaded");
+  if (!rays) return refuse(reply, exit_status::failure, "internal error: the ray types are not loaded");
+  reply["asked"] = inputs.queries.size();
 
+  Responder& responder = responder_for(options);
+  const TextDetails details{.implied = options.implied, .values = false, .certify = options.certify};
   Tally tally;
   std::string words;
   Output out(words);
-  Json& answers = reply["answers"];
   for (const SourcedQuery& query : inputs.queries) {
     Findings findings;
     Error refusal;
-    if (!responder->answer(query.query, inputs.variables[query.variables], findings, refusal)) {
-      refuse(reply, refusal.status(), refusal_text(refusal, source, query.line));
+    if (!responder.answer(query.query, inputs.variables[query.variables], findings, refusal)) {
+      refuse(reply, refusal.status(), refusal_text(refusal, options.source, query.line));
       return;  // as imset-query, which stops there without its count
     }
     count_answer(tally, findings);
     words.clear();
-    if (tally.queries <= texts) {
-      print_text_answer(out, inputs, query, findings, {.implied = true, .values = false, .certify = false});
+    if (tally.queries <= options.texts) {
+      print_text_answer(out, inputs, query, findings, details);
       out.flush();
     }
-    answers.push_back(
-        Json{{"json", json_answer(source, query.line, query.query, inputs.variables[query.variables], findings, false)},
-             {"text", words},
-             {"sets", Json{{"holds", masks(query.query.holds)}, {"fails", masks(query.query.fails)}}}});
+    const ci::Variables& variables = inputs.variables[query.variables];
+    sink(Json{{"json", json_answer(options.source, query.line, query.query, variables, findings, options.certify)},
+              {"text", words},
+              {"sets", Json{{"holds", masks(query.query.holds)}, {"fails", masks(query.query.fails)}}}});
   }
   words.clear();
   print_text_tally(out, tally);
@@ -127,39 +157,73 @@ void answer_all(const std::string& text, const std::string& source, std::size_t 
 
 std::string reply_text(const Json& reply) { return reply.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-// The answers to `text`, a query file's content, as a JSON object:
-// status, errors, warnings, answers ({json, text, sets} per query:
-// imset-query's --json object, its --implied text, and the statements of
-// "holds" and "fails" as bitmasks) and the tally line. `options` is a
-// JSON object; "source" names the box (default "query"), "texts" how many
-// answers get their text (default all; the others have "").
-std::string ask(const std::string& text, const std::string& options) {
+// The options object read into `options`; "" when it is good, else why not.
+std::string read_options(const std::string& text, AskOptions& options) {
+  const Json settings = Json::parse(text.empty() ? "{}" : text, nullptr, false);
+  if (settings.is_discarded() || !settings.is_object()) return "the options are not a JSON object";
+  if (settings.contains("source")) options.source = settings["source"].is_string() ? settings["source"] : "";
+  if (!valid_source_name(options.source)) return "the source must be a file name, without '/'";
+  // How many answers get their text: a page that lays out the first few
+  // of a large batch need not have the rest written.
+  if (settings.contains("texts") && settings["texts"].is_number_unsigned()) options.texts = settings["texts"];
+  for (const auto& [name, flag] : {std::pair{"certify", &options.certify}, std::pair{"implied", &options.implied}}) {
+    if (!settings.contains(name)) continue;
+    if (!settings[name].is_boolean()) return std::string("\"") + name + "\" must be true or false";
+    *flag = settings[name];
+  }
+  if (settings.contains("time_limit")) {
+    const Json& limit = settings["time_limit"];
+    if (!limit.is_number() || limit.get<double>() < 0) return "\"time_limit\" must be a number of seconds, 0 or more";
+    options.time_limit = limit;
+  }
+  return "";
+}
+
+// One ask, each answer handed to `sink`; the reply without the answers.
+Json ask_into(const std::string& text, const std::string& options_text, const AnswerSink& sink) {
   try {
     Json reply = new_reply();
-    std::string source = "query";
-    const Json settings = Json::parse(options.empty() ? "{}" : options, nullptr, false);
-    if (settings.is_discarded() || !settings.is_object()) {
-      refuse(reply, exit_status::bad_input, "the options are not a JSON object");
+    AskOptions options;
+    const std::string fault = read_options(options_text, options);
+    if (!fault.empty()) {
+      refuse(reply, exit_status::bad_input, fault);
     } else {
-      if (settings.contains("source")) source = settings["source"].is_string() ? settings["source"] : "";
-      // How many answers get their text: a page that lays out the first
-      // few of a large batch need not have the rest written.
-      std::size_t texts = static_cast<std::size_t>(-1);
-      if (settings.contains("texts") && settings["texts"].is_number_unsigned()) texts = settings["texts"];
-      if (!valid_source_name(source)) {
-        refuse(reply, exit_status::bad_input, "the source must be a file name, without '/'");
-      } else {
-        answer_all(text, source, texts, reply);
-      }
+      answer_all(text, options, reply, sink);
     }
-    return reply_text(reply);
+    return reply;
   } catch (const std::bad_alloc&) {
-    return R"({"status":2,"errors":["out of memory: ask fewer queries at once"],"warnings":[],"answers":[],"tally":""})";
+    Json reply = new_reply();
+    refuse(reply, exit_status::bad_input, "out of memory: ask fewer queries at once");
+    return reply;
   } catch (const std::exception& e) {
     Json reply = new_reply();
     refuse(reply, exit_status::failure, std::string("internal error: ") + e.what() + "; please report it");
-    return reply_text(reply);
+    return reply;
   }
+}
+
+// The answers to `text`, a query file's content, as a JSON object:
+// status, errors, warnings, answers ({json, text, sets} per query:
+// imset-query's --json object, its --implied text, and the statements of
+// "holds" and "fails" as bitmasks), "asked" (the queries read) and the
+// tally line. `options` is a JSON object: "source" names the box (default
+// "query"), "texts" how many answers get their text (default all; the
+// others have ""), "certify" (default false) adds the certificates as
+// imset-query's --certify does, "implied" (default true) asks for the
+// implied statements, "time_limit" gives each query that many seconds (0,
+// the default, for no limit).
+std::string ask(const std::string& text, const std::string& options) {
+  std::vector<Json> answers;
+  Json reply = ask_into(text, options, [&](Json answer) { answers.push_back(std::move(answer)); });
+  reply["answers"] = std::move(answers);
+  return reply_text(reply);
+}
+
+// The same, each answer handed to `listener` (a JavaScript function) as
+// its JSON text the moment it is done; the reply returned holds none.
+std::string ask_each(const std::string& text, const std::string& options, emscripten::val listener) {
+  Json reply = ask_into(text, options, [&](Json answer) { listener(reply_text(answer)); });
+  return reply_text(reply);
 }
 
 }  // namespace
@@ -167,4 +231,5 @@ std::string ask(const std::string& text, const std::string& options) {
 EMSCRIPTEN_BINDINGS(imset_web) {
   emscripten::function("load", &load);
   emscripten::function("ask", &ask);
+  emscripten::function("ask_each", &ask_each);
 }
