@@ -1,10 +1,14 @@
 // Loads the module and the ray types off the page's thread (building the
 // index takes a noticeable moment), then answers the box's text. Asks
-// that arrive before it is ready wait for it, in order.
+// that arrive before it is ready wait for it, in order. Answers are sent
+// on as they are done, gathered for a tenth of a second at most, so that
+// a long batch or a slow question shows its progress; the page stops a
+// question by ending this worker and starting another.
 'use strict';
 
 importScripts('imset_web.js');
 
+const FLUSH_MS = 100;
 const started = performance.now();
 const ready = (async () => {
   // Both downloads at once: the module's compilation and the types' transfer overlap.
@@ -24,14 +28,28 @@ ready.then(
   (error) => postMessage({ type: 'failed', message: String((error && error.message) || error) })
 );
 
+function answer(module, { id, text, texts, certify, implied, timeLimit }) {
+  const start = performance.now();
+  let waiting = [];
+  let done = 0;
+  let sentAt = start;
+  const send = () => {
+    postMessage({ type: 'progress', id, answers: waiting, done, ms: performance.now() - start });
+    waiting = [];
+    sentAt = performance.now();
+  };
+  const options = JSON.stringify({ source: 'query', texts, certify, implied, time_limit: timeLimit });
+  const result = module.ask_each(text, options, (answerText) => {
+    waiting.push(answerText);
+    done += 1;
+    if (performance.now() - sentAt >= FLUSH_MS) send();
+  });
+  postMessage({ type: 'answer', id, answers: waiting, result, ms: performance.now() - start });
+}
+
 onmessage = (event) => {
-  const { id, text, texts } = event.data;
   ready.then(
-    (module) => {
-      const start = performance.now();
-      const result = module.ask(text, JSON.stringify({ source: 'query', texts }));
-      postMessage({ type: 'answer', id, result, ms: performance.now() - start });
-    },
-    () => postMessage({ type: 'answer', id, result: null, ms: 0 })
+    (module) => answer(module, event.data),
+    () => postMessage({ type: 'answer', id: event.data.id, answers: [], result: null, ms: 0 })
   );
 };
