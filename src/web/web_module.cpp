@@ -8,6 +8,7 @@
 #include <emscripten/val.h>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <new>
@@ -219,10 +220,24 @@ std::string ask(const std::string& text, const std::string& options) {
   return reply_text(reply);
 }
 
-// The same, each answer handed to `listener` (a JavaScript function) as
-// its JSON text the moment it is done; the reply returned holds none.
-std::string ask_each(const std::string& text, const std::string& options, emscripten::val listener) {
-  Json reply = ask_into(text, options, [&](Json answer) { listener(reply_text(answer)); });
+// The same, the answers handed to `listener` (a JavaScript function) while
+// the ask goes on: every tenth of a second, those done since the last
+// hand-out, as the text of a JSON array; the reply holds the rest. A call
+// into JavaScript costs more than an answer from the rays, so a batch that
+// is done within the first tenth makes none.
+std::string ask_in_parts(const std::string& text, const std::string& options, emscripten::val listener) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto part_time = std::chrono::milliseconds(100);
+  std::vector<Json> answers;
+  Clock::time_point handed = Clock::now();
+  Json reply = ask_into(text, options, [&](Json answer) {
+    answers.push_back(std::move(answer));
+    if (Clock::now() - handed < part_time) return;
+    listener(reply_text(Json(std::move(answers))));
+    answers.clear();
+    handed = Clock::now();
+  });
+  reply["answers"] = std::move(answers);
   return reply_text(reply);
 }
 
@@ -231,5 +246,5 @@ std::string ask_each(const std::string& text, const std::string& options, emscri
 EMSCRIPTEN_BINDINGS(imset_web) {
   emscripten::function("load", &load);
   emscripten::function("ask", &ask);
-  emscripten::function("ask_each", &ask_each);
+  emscripten::function("ask_in_parts", &ask_in_parts);
 }

@@ -169,14 +169,23 @@ const full = ask('query', '+0,1 +0,2|1 -0,2\n');
 expectEqual(bare.answers[0].text, full.answers[0].text.replace(/^ *implied:.*\n/m, ''), 'the text without implied');
 expectEqual(`${bare.answers[0].json.implied.length} ${full.answers[0].json.implied.length}`, '0 4',
             'the JSON without implied');
-// Answers handed out one at a time are the answers of one reply.
-const streamedText = randomQueries(30, 5, null, 6);
-const handed = [];
-const streamedReply = JSON.parse(module.ask_each(streamedText, '{"certify":true}', (text) => handed.push(text)));
-const whole = JSON.parse(module.ask(streamedText, '{"certify":true}'));
-expectEqual(JSON.stringify(handed.map((t) => JSON.parse(t))), JSON.stringify(whole.answers), 'answers one at a time');
-expectEqual(`${streamedReply.answers.length} ${streamedReply.asked} ${streamedReply.tally}`,
-            `0 ${whole.answers.length} ${whole.tally}`, 'the streamed reply without its answers');
+// Answers handed out in parts while the ask goes on, then the rest in the
+// reply, are the answers of one reply. The first query, a certified
+// closure of 12 premises over eight variables, takes over a tenth of a
+// second (about 0.6 s), so its answer is handed out before the others.
+const partsText = '+24,0|3 +24,1 +057,3|26 +0137,5 +36,07|2 +1,6|027 +7,03|46 +2,3|6 +4,0135 +2,5 +2,07|4 +6,7|3\n' +
+                  randomQueries(20, 5, null, 6, 6);
+const parts = [];
+const partsStarted = performance.now();
+const partsReply = JSON.parse(module.ask_in_parts(partsText, '{"certify":true}', (text) => parts.push(JSON.parse(text))));
+const partsMs = performance.now() - partsStarted;
+const whole = JSON.parse(module.ask(partsText, '{"certify":true}'));
+expectEqual(JSON.stringify(parts.flat().concat(partsReply.answers)), JSON.stringify(whole.answers), 'answers in parts');
+expectEqual(`${partsReply.asked} ${partsReply.tally}`, `${whole.answers.length} ${whole.tally}`, 'the reply after the parts');
+if (partsMs > 100 && (parts.length === 0 || parts[0].length === 0)) {
+  failures += 1;
+  console.error(`FAIL an ask of ${partsMs.toFixed(0)} ms handed out no answers while it went on`);
+}
 expectEqual(ask('query', '+0,1|2 -0,1').answers.length.toString(), '1', 'an answer after the refusals');
 // A page that lays out the first answers of a batch asks the others' text away.
 const few = JSON.parse(module.ask('+0,1|2 -0,1\n+0,1 -0,1|2\n', '{"texts":1}'));

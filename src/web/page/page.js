@@ -95,11 +95,12 @@
     } else if (message.id !== latest) {
       // an ask replaced by a newer one
     } else if (message.type === 'progress') {
-      message.answers.forEach((text) => streamed.push(JSON.parse(text)));
+      for (const answer of JSON.parse(message.answers)) streamed.push(answer);
       showSoFar();
     } else if (message.type === 'answer' && message.result !== null) {
-      message.answers.forEach((text) => streamed.push(JSON.parse(text)));
-      show(JSON.parse(message.result), message.id, message.ms);
+      const result = JSON.parse(message.result);
+      for (const answer of result.answers) streamed.push(answer);
+      show(result, message.id, message.ms);
     }
   }
 

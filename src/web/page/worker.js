@@ -1,14 +1,13 @@
 // Loads the module and the ray types off the page's thread (building the
 // index takes a noticeable moment), then answers the box's text. Asks
-// that arrive before it is ready wait for it, in order. Answers are sent
-// on as they are done, gathered for a tenth of a second at most, so that
-// a long batch or a slow question shows its progress; the page stops a
-// question by ending this worker and starting another.
+// that arrive before it is ready wait for it, in order. The module hands
+// out the answers done every tenth of a second, and they are sent on at
+// once, so that a long batch or a slow question shows its progress; the
+// page stops a question by ending this worker and starting another.
 'use strict';
 
 importScripts('imset_web.js');
 
-const FLUSH_MS = 100;
 const started = performance.now();
 const ready = (async () => {
   // Both downloads at once: the module's compilation and the types' transfer overlap.
@@ -30,21 +29,11 @@ ready.then(
 
 function answer(module, { id, text, texts, certify, implied, timeLimit }) {
   const start = performance.now();
-  let waiting = [];
-  let done = 0;
-  let sentAt = start;
-  const send = () => {
-    postMessage({ type: 'progress', id, answers: waiting, done, ms: performance.now() - start });
-    waiting = [];
-    sentAt = performance.now();
-  };
   const options = JSON.stringify({ source: 'query', texts, certify, implied, time_limit: timeLimit });
-  const result = module.ask_each(text, options, (answerText) => {
-    waiting.push(answerText);
-    done += 1;
-    if (performance.now() - sentAt >= FLUSH_MS) send();
-  });
-  postMessage({ type: 'answer', id, answers: waiting, result, ms: performance.now() - start });
+  const result = module.ask_in_parts(text, options, (answers) =>
+    postMessage({ type: 'progress', id, answers, ms: performance.now() - start })
+  );
+  postMessage({ type: 'answer', id, result, ms: performance.now() - start });
 }
 
 onmessage = (event) => {
