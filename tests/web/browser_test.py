@@ -313,7 +313,7 @@ def main():
         check(not severe, f"no errors in the console: {severe}")
         if len(sys.argv) == 3:
             page.set_options(certify=True)
-            page.ask("+0,1 +0,2|1 -0,2\n+0,1|2 -0,1")
+            page.ask("+0,1|2 -0,1\n+0,1 +0,2|1 -0,2")
             pathlib.Path(sys.argv[2]).parent.mkdir(parents=True, exist_ok=True)
             driver.save_screenshot(sys.argv[2])
     finally:
