@@ -6,8 +6,16 @@ namespace imset::core {
 
 lp::Engine& LpAnswerer::engine(int n) {
   std::unique_ptr<lp::Engine>& engine = engines_[n];
-  if (!engine) engine = std::make_unique<lp::Engine>(n);
+  if (!engine) {
+    engine = std::make_unique<lp::Engine>(n);
+    engine->report_progress(progress_);
+  }
   return *engine;
+}
+
+void LpAnswerer::report_progress(const lp::Progress& progress) {
+  progress_ = progress;
+  for (auto& [n, engine] : engines_) engine->report_progress(progress);
 }
 
 namespace {

@@ -41,10 +41,13 @@ class LpAnswerer {
   // whether time ran out; otherwise the engine found it not implied.
   bool certify(const language::Query& query, int n, const std::vector<ci::Statement>& targets, lp::Deadline deadline,
                LpAnswer& answer);
+  // Told before each step of every question the engines answer.
+  void report_progress(const lp::Progress& progress);
 
  private:
   lp::Engine& engine(int n);
   std::map<int, std::unique_ptr<lp::Engine>> engines_;  // built when first needed: one per N
+  lp::Progress progress_;
 };
 
 }  // namespace imset::core

@@ -165,6 +165,7 @@ Closure Engine::closure(std::span<const ci::Statement> premises, Deadline deadli
   // (structural keeps to the first: its goals do not need more, and the
   // witnesses it prints stay those it gave before.)
   question.seed_stages = 2;
+  question.progress = &progress_;
   ClosureSearch search(ground_, question.premise);
   race(search, question, [this](Question& q) { return next_step(q); });
   return search.finish(question.lps);
@@ -175,6 +176,7 @@ Structural Engine::structural(std::span<const ci::Statement> premises, std::span
   Question question{premises, premise_rows(premises), {}, deadline};
   set_premises(question.premise);
   question.seed_stages = 1;
+  question.progress = &progress_;
   StructuralSearch search(ground_, failing, question.premise);
   race(search, question, [this](Question& q) { return next_step(q); });
   return search.finish(question.lps, premises, failing);

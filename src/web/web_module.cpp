@@ -112,10 +112,15 @@ Json masks(const std::vector<ci::Statement>& statements) {
   return out;
 }
 
-// Where each answer goes as it is done: into the reply, or to the page.
+// Where each answer goes as it is done: into the reply, or to the page;
+// and what hears of the LP engine's progress on a query (may be empty).
 using AnswerSink = std::function<void(Json answer)>;
+struct Listeners {
+  AnswerSink answer;
+  lp::Progress progress;
+};
 
-void answer_all(const std::string& text, const AskOptions& options, Json& reply, const AnswerSink& sink) {
+void answer_all(const std::string& text, const AskOptions& options, Json& reply, const Listeners& listeners) {
   QueryInputs inputs;
   add_query_text(options.source, text, inputs);
   reply["warnings"] = inputs.warnings;
@@ -128,6 +133,7 @@ void answer_all(const std::string& text, const AskOptions& options, Json& reply,
   reply["asked"] = inputs.queries.size();
 
   Responder& responder = responder_for(options);
+  responder.report_progress(listeners.progress);
   const TextDetails details{.implied = options.implied, .values = false, .certify = options.certify};
   Tally tally;
   std::string words;
@@ -146,9 +152,10 @@ void answer_all(const std::string& text, const AskOptions& options, Json& reply,
       out.flush();
     }
     const ci::Variables& variables = inputs.variables[query.variables];
-    sink(Json{{"json", json_answer(options.source, query.line, query.query, variables, findings, options.certify)},
-              {"text", words},
-              {"sets", Json{{"holds", masks(query.query.holds)}, {"fails", masks(query.query.fails)}}}});
+    listeners.answer(
+        Json{{"json", json_answer(options.source, query.line, query.query, variables, findings, options.certify)},
+             {"text", words},
+             {"sets", Json{{"holds", masks(query.query.holds)}, {"fails", masks(query.query.fails)}}}});
   }
   words.clear();
   print_text_tally(out, tally);
@@ -181,7 +188,7 @@ std::string read_options(const std::string& text, AskOptions& options) {
 }
 
 // One ask, each answer handed to `sink`; the reply without the answers.
-Json ask_into(const std::string& text, const std::string& options_text, const AnswerSink& sink) {
+Json ask_into(const std::string& text, const std::string& options_text, const Listeners& listeners) {
   try {
     Json reply = new_reply();
     AskOptions options;
@@ -189,7 +196,7 @@ Json ask_into(const std::string& text, const std::string& options_text, const An
     if (!fault.empty()) {
       refuse(reply, exit_status::bad_input, fault);
     } else {
-      answer_all(text, options, reply, sink);
+      answer_all(text, options, reply, listeners);
     }
     return reply;
   } catch (const std::bad_alloc&) {
@@ -215,28 +222,45 @@ Json ask_into(const std::string& text, const std::string& options_text, const An
 // the default, for no limit).
 std::string ask(const std::string& text, const std::string& options) {
   std::vector<Json> answers;
-  Json reply = ask_into(text, options, [&](Json answer) { answers.push_back(std::move(answer)); });
+  Json reply = ask_into(text, options, {[&](Json answer) { answers.push_back(std::move(answer)); }, {}});
   reply["answers"] = std::move(answers);
   return reply_text(reply);
 }
 
 // The same, the answers handed to `listener` (a JavaScript function) while
-// the ask goes on: every tenth of a second, those done since the last
-// hand-out, as the text of a JSON array; the reply holds the rest. A call
-// into JavaScript costs more than an answer from the rays, so a batch that
-// is done within the first tenth makes none.
+// the ask goes on: every tenth of a second, the text of a JSON object
+// {"answers": those done since the last part, "decided", "asked": how far
+// the LP engine is with the query under way, as the statements it has
+// decided of those it asks about}, and at once when the engine begins a
+// question; the reply holds the answers left. A call into JavaScript costs
+// more than an answer from the rays, so a batch of those done within the
+// first tenth makes none.
 std::string ask_in_parts(const std::string& text, const std::string& options, emscripten::val listener) {
   using Clock = std::chrono::steady_clock;
   constexpr auto part_time = std::chrono::milliseconds(100);
   std::vector<Json> answers;
   Clock::time_point handed = Clock::now();
-  Json reply = ask_into(text, options, [&](Json answer) {
-    answers.push_back(std::move(answer));
-    if (Clock::now() - handed < part_time) return;
-    listener(reply_text(Json(std::move(answers))));
+  std::size_t decided = 0;
+  std::size_t asked = 0;
+  const auto hand_out_if_due = [&](bool now) {
+    if (!now && Clock::now() - handed < part_time) return;
+    listener(reply_text(Json{{"answers", std::move(answers)}, {"decided", decided}, {"asked", asked}}));
     answers.clear();
     handed = Clock::now();
-  });
+  };
+  const Listeners listeners{[&](Json answer) {
+                              answers.push_back(std::move(answer));
+                              decided = asked = 0;
+                              hand_out_if_due(false);
+                            },
+                            [&](std::size_t now_decided, std::size_t now_asked) {
+                              // A question's first step may take seconds: say at once that it began.
+                              const bool began = now_decided == 0 && now_asked != asked;
+                              decided = now_decided;
+                              asked = now_asked;
+                              hand_out_if_due(began);
+                            }};
+  Json reply = ask_into(text, options, listeners);
   reply["answers"] = std::move(answers);
   return reply_text(reply);
 }

@@ -264,7 +264,8 @@ def check_stop(page):
     page.driver.execute_script("document.getElementById('query').value = arguments[0];"
                                "document.getElementById('ask').click();", LONG_QUESTION)
     time.sleep(1.5)
-    check(page.element("status").text.startswith("asking"), f"the long question runs: {page.element('status').text}")
+    said = page.element("status").text
+    check(said.startswith("asking") and "statements decided" in said, f"the long question runs, its progress said: {said}")
     started = time.monotonic()
     page.element("stop").click()
     wait_for(page.driver, lambda d: page.element("status").text.startswith("stopped"), "the question stopped")

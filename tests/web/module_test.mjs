@@ -172,19 +172,27 @@ expectEqual(`${bare.answers[0].json.implied.length} ${full.answers[0].json.impli
 // Answers handed out in parts while the ask goes on, then the rest in the
 // reply, are the answers of one reply. The first query, a certified
 // closure of 12 premises over eight variables, takes over a tenth of a
-// second (about 0.6 s), so its answer is handed out before the others.
+// second (about 0.6 s), so parts come while it goes on.
 const partsText = '+24,0|3 +24,1 +057,3|26 +0137,5 +36,07|2 +1,6|027 +7,03|46 +2,3|6 +4,0135 +2,5 +2,07|4 +6,7|3\n' +
                   randomQueries(20, 5, null, 6, 6);
 const parts = [];
 const partsStarted = performance.now();
-const partsReply = JSON.parse(module.ask_in_parts(partsText, '{"certify":true}', (text) => parts.push(JSON.parse(text))));
+const progress = [];
+const partsReply = JSON.parse(module.ask_in_parts(partsText, '{"certify":true}', (text) => {
+  const part = JSON.parse(text);
+  parts.push(part.answers);
+  progress.push([part.decided, part.asked]);
+}));
 const partsMs = performance.now() - partsStarted;
 const whole = JSON.parse(module.ask(partsText, '{"certify":true}'));
 expectEqual(JSON.stringify(parts.flat().concat(partsReply.answers)), JSON.stringify(whole.answers), 'answers in parts');
 expectEqual(`${partsReply.asked} ${partsReply.tally}`, `${whole.answers.length} ${whole.tally}`, 'the reply after the parts');
-if (partsMs > 100 && (parts.length === 0 || parts[0].length === 0)) {
+// While the closure goes on, parts say how far it is: statements decided
+// of those asked, never more.
+const during = progress.filter(([, asked]) => asked > 0);
+if (partsMs > 100 && (during.length === 0 || during.some(([decided, asked]) => decided > asked))) {
   failures += 1;
-  console.error(`FAIL an ask of ${partsMs.toFixed(0)} ms handed out no answers while it went on`);
+  console.error(`FAIL no sensible progress during the closure: ${JSON.stringify(progress)}`);
 }
 expectEqual(ask('query', '+0,1|2 -0,1').answers.length.toString(), '1', 'an answer after the refusals');
 // A page that lays out the first answers of a batch asks the others' text away.

@@ -39,6 +39,8 @@
 
   let streamed = []; // the answers of the ask under way, as they arrive
   let ticker = 0; // the timer that shows how long the ask under way has run
+  let askedAt = 0;
+  let underWay = { decided: 0, asked: 0 }; // the LP engine's statements decided of those asked, in the query under way
   let worker = null;
   startWorker();
 
@@ -67,13 +69,21 @@
   function busy(on) {
     stopButton.disabled = !on;
     clearInterval(ticker);
+    underWay = { decided: 0, asked: 0 };
     if (!on) return;
-    const started = performance.now();
-    ticker = setInterval(() => {
-      if (!ready || !sentAt.has(latest)) return;
-      const seconds = Math.round((performance.now() - started) / 1000);
-      status.textContent = `asking… ${streamed.length} ${streamed.length === 1 ? 'query' : 'queries'} answered, ${seconds} s`;
-    }, 500);
+    askedAt = performance.now();
+    ticker = setInterval(sayProgress, 500);
+  }
+
+  // Queries answered, how far the one under way is, and the time so far.
+  function sayProgress() {
+    if (!ready || !sentAt.has(latest)) return;
+    const seconds = Math.round((performance.now() - askedAt) / 1000);
+    const answered = `${streamed.length} ${streamed.length === 1 ? 'query' : 'queries'} answered`;
+    const next = underWay.asked
+      ? `; query ${streamed.length + 1}: ${underWay.decided} of ${underWay.asked} statements decided`
+      : '';
+    status.textContent = `asking… ${answered}${next}, ${seconds} s`;
   }
 
   function fail(message) {
@@ -95,8 +105,11 @@
     } else if (message.id !== latest) {
       // an ask replaced by a newer one
     } else if (message.type === 'progress') {
-      for (const answer of JSON.parse(message.answers)) streamed.push(answer);
+      const part = JSON.parse(message.part);
+      for (const answer of part.answers) streamed.push(answer);
+      underWay = part;
       showSoFar();
+      sayProgress();
     } else if (message.type === 'answer' && message.result !== null) {
       const result = JSON.parse(message.result);
       for (const answer of result.answers) streamed.push(answer);

@@ -1,8 +1,8 @@
 // Loads the module and the ray types off the page's thread (building the
 // index takes a noticeable moment), then answers the box's text. Asks
 // that arrive before it is ready wait for it, in order. The module hands
-// out the answers done every tenth of a second, and they are sent on at
-// once, so that a long batch or a slow question shows its progress; the
+// out the answers done and how far the query under way is every tenth of
+// a second, and they are sent on at once, so that a long batch or a slow question shows its progress; the
 // page stops a question by ending this worker and starting another.
 'use strict';
 
@@ -30,8 +30,8 @@ ready.then(
 function answer(module, { id, text, texts, certify, implied, timeLimit }) {
   const start = performance.now();
   const options = JSON.stringify({ source: 'query', texts, certify, implied, time_limit: timeLimit });
-  const result = module.ask_in_parts(text, options, (answers) =>
-    postMessage({ type: 'progress', id, answers, ms: performance.now() - start })
+  const result = module.ask_in_parts(text, options, (part) =>
+    postMessage({ type: 'progress', id, part, ms: performance.now() - start })
   );
   postMessage({ type: 'answer', id, result, ms: performance.now() - start });
 }
