@@ -34,8 +34,7 @@
 
 #include "ci/statement.h"
 #include "lp/engine.h"
-
-extern char** environ;
+#include "measure.h"
 
 namespace {
 
@@ -43,6 +42,7 @@ namespace ci = imset::ci;
 using imset::ci::Mask;
 using imset::ci::Statement;
 using namespace imset::lp;
+using namespace imset::bench;
 
 Statement random_elementary(const ci::GroundSet& ground, std::mt19937& random) {
   return ground.elementary(static_cast<int>(random() % static_cast<unsigned>(ground.elementary_count())));
@@ -76,47 +76,6 @@ std::string query_text(const Query& q, int n) {
   std::string text;
   for (const Statement& s : q.premises) text.append("+").append(imset::ci::statement_text(s, digits)).append(" ");
   return text.append("-").append(imset::ci::statement_text(q.target, digits));
-}
-
-double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-long peak_rss_kb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-// The median of ours[i] / theirs[i]: runs made back to back share the
-// machine's load of the moment, so their ratio varies less than either.
-double paired_ratio(const std::vector<double>& ours, const std::vector<double>& theirs) {
-  std::vector<double> ratios;
-  for (std::size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / theirs[i]);
-  return median(ratios);
-}
-
-// Runs a program with its output to /dev/null; its wall time in seconds,
-// or a negative number if it could not run or failed.
-double time_process(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return since(start);
 }
 
 // What the engine did between two readings of its Stats.

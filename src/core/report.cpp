@@ -48,6 +48,8 @@ void write_ray(Output& out, const rays::RayIndex& index, std::uint32_t r) {
   }
 }
 
+}  // namespace
+
 void write_source(Output& out, const language::QueryInputs& inputs, const language::SourcedQuery& query) {
   const language::Source& source = inputs.sources[query.source];
   out.write_text(source.name);
@@ -57,29 +59,14 @@ void write_source(Output& out, const language::QueryInputs& inputs, const langua
   }
 }
 
-// The subsets of two or more variables in the order values are shown: by
-// size, then lexicographically ({0,1}, {0,2}, ..., {0,1,2}, ...).
-std::vector<ci::Mask> shown_subsets(int n) {
-  std::vector<ci::Mask> masks;
-  for (ci::Mask m = 0; m < (ci::Mask{1} << n); ++m) {
-    if (std::popcount(m) >= 2) masks.push_back(m);
-  }
-  const auto elements = [](ci::Mask m) {
-    std::vector<int> list;
-    for (; m != 0; m &= m - 1) list.push_back(std::countr_zero(m));
-    return list;
-  };
-  std::sort(masks.begin(), masks.end(), [&](ci::Mask x, ci::Mask y) {
-    return std::popcount(x) != std::popcount(y) ? std::popcount(x) < std::popcount(y) : elements(x) < elements(y);
-  });
-  return masks;
-}
+namespace {
+
 
 // "{0,1}=1 {0,2}=0 ...": the values on the subsets of two or more
 // variables; the empty set and the singletons are 0.
 void write_values(Output& out, const lp::Values& values, const ci::Variables& variables) {
   const char* separator = "";
-  for (const ci::Mask mask : shown_subsets(variables.size())) {
+  for (const ci::Mask mask : shown_subsets(variables.size(), 2)) {
     out.write_text(separator);
     out.write_char('{');
     const char* comma = "";
@@ -148,11 +135,31 @@ nlohmann::ordered_json json_ray(const rays::RayIndex& index, std::uint32_t r) {
           {"values", std::vector<std::int32_t>(values.begin(), values.end())}};
 }
 
+}  // namespace
+
+std::vector<ci::Mask> shown_subsets(int n, int smallest) {
+  std::vector<ci::Mask> masks;
+  for (ci::Mask m = 0; m < (ci::Mask{1} << n); ++m) {
+    if (std::popcount(m) >= smallest) masks.push_back(m);
+  }
+  const auto elements = [](ci::Mask m) {
+    std::vector<int> list;
+    for (; m != 0; m &= m - 1) list.push_back(std::countr_zero(m));
+    return list;
+  };
+  std::sort(masks.begin(), masks.end(), [&](ci::Mask x, ci::Mask y) {
+    return std::popcount(x) != std::popcount(y) ? std::popcount(x) < std::popcount(y) : elements(x) < elements(y);
+  });
+  return masks;
+}
+
 // A number as JSON has it when it fits 64 bits, its decimal text otherwise.
 nlohmann::ordered_json json_integer(const lp::Integer& value) {
   if (lp::fits_int64(value)) return lp::to_int64(value);
   return lp::decimal(value);
 }
+
+namespace {
 
 // Certificates name statements by digits up to ten variables, so that
 // they read the same whatever the query called them.
@@ -238,18 +245,32 @@ void print_text_answer(Output& out, const language::QueryInputs& inputs, const l
   out.write_char('\n');
 }
 
+namespace {
+
+void write_count(Output& out, std::size_t count, const char* one, const char* many) {
+  out.write_int(static_cast<std::int64_t>(count));
+  out.write_text(count == 1 ? one : many);
+}
+
+}  // namespace
+
 void print_text_tally(Output& out, const Tally& tally) {
-  out.write_int(static_cast<std::int64_t>(tally.queries));
-  out.write_text(tally.queries == 1 ? " query, " : " queries, ");
-  out.write_int(static_cast<std::int64_t>(tally.models));
-  out.write_text(tally.models == 1 ? " structural model found, " : " structural models found, ");
-  out.write_int(static_cast<std::int64_t>(tally.without_ray));
-  out.write_text(tally.without_ray == 1 ? " query with no extreme-ray witness"
-                                        : " queries with no extreme-ray witness");
+  // Inequalities have a count of their own; a run of them alone says
+  // nothing of models and rays.
+  const std::size_t statements = tally.queries - tally.inequalities;
+  if (statements > 0 || tally.inequalities == 0) {
+    write_count(out, statements, " query, ", " queries, ");
+    write_count(out, tally.models, " structural model found, ", " structural models found, ");
+    write_count(out, tally.without_ray, " query with no extreme-ray witness", " queries with no extreme-ray witness");
+    if (tally.inequalities > 0) out.write_text(", ");
+  }
+  if (tally.inequalities > 0) {
+    write_count(out, tally.inequalities, " inequality, ", " inequalities, ");
+    write_count(out, tally.shannon, " Shannon-type", " Shannon-type");
+  }
   if (tally.lps > 0) {
     out.write_text(", ");
-    out.write_int(tally.lps);
-    out.write_text(tally.lps == 1 ? " linear program" : " linear programs");
+    write_count(out, static_cast<std::size_t>(tally.lps), " linear program", " linear programs");
   }
   out.write_char('\n');
 }

@@ -35,6 +35,16 @@ void print_json_answer(Output& out, const language::QueryInputs& inputs, const l
 nlohmann::ordered_json json_answer(const std::string& source, std::uint32_t line, const language::Query& query,
                                    const ci::Variables& variables, const Findings& findings, bool certify);
 
+// "NAME:LINE" of a query, or "-e N".
+void write_source(Output& out, const language::QueryInputs& inputs, const language::SourcedQuery& query);
+
+// The subsets of at least `smallest` variables in the order values are
+// shown: by size, then lexicographically ({0,1}, {0,2}, ..., {0,1,2}, ...).
+std::vector<ci::Mask> shown_subsets(int n, int smallest);
+
+// A number as JSON has it when it fits 64 bits, its decimal text otherwise.
+nlohmann::ordered_json json_integer(const lp::Integer& value);
+
 // "u(0,1) + u(0,2|1) = u(0,1|2) + u(0,2)": a certificate as an identity.
 std::string certificate_text(const lp::Certificate& certificate, const ci::Variables& variables);
 

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/inequality_answer.h"
 #include "core/maximal.h"
 #include "language/statement.h"
 #include "tables/imsets.h"
@@ -200,6 +201,12 @@ bool Responder::from_lp(const language::Query& query, const ci::Variables& varia
   }
   findings.certificates = std::move(lp_answer_.certificates);
   return true;
+}
+
+bool Responder::prove(const language::Inequality& inequality, const ci::Variables& variables,
+                      InequalityFindings& findings, Error& refusal) {
+  const int n = language::variable_count(inequality, variables);
+  return answer_inequality(inequality, n, deadline(), settings_.minimise_proofs, findings, refusal);
 }
 
 }  // namespace imset::core

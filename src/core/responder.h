@@ -29,7 +29,10 @@ struct AnswerSettings {
   bool model = false;           // the witness's values
   bool certify = false;         // certificates for the forced and implied statements
   double time_limit = 0;        // seconds for one query; 0 for none
+  bool minimise_proofs = true;  // an inequality's proofs with few elementary forms
 };
+
+struct InequalityFindings;
 
 // Why a query got no answer, as said of the query asked at line `line` of
 // `source`: a fault of the program asks to be reported.
@@ -54,6 +57,11 @@ class Responder {
   // Whether the query's "+" statements imply its one "-" statement: the
   // closure alone, without a witness, where the rays answer.
   bool implies(const language::Query& query, const ci::Variables& variables, bool& implied, Error& refusal);
+  // The answer to an information inequality asked in `variables`: a
+  // checked proof for each direction it asks, or a checked polymatroid
+  // that breaks it.
+  bool prove(const language::Inequality& inequality, const ci::Variables& variables, InequalityFindings& findings,
+             Error& refusal);
 
  private:
   // The rays indexed and an Answerer over them, when first needed.

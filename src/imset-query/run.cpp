@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/data_path.h"
+#include "core/inequality_answer.h"
+#include "core/inequality_report.h"
 #include "core/report.h"
 #include "core/responder.h"
 #include "input/vector_file.h"
@@ -43,6 +45,7 @@ struct Options {
   bool values = false;
   bool quiet = false;
   bool certify = false;
+  bool latex = false;
   std::string variables;
   std::string engine = "auto";
   double time_limit = 0;  // seconds; 0 for none
@@ -70,6 +73,7 @@ void define_options(CLI::App& app, Options& options) {
   app.add_flag("-q,--quiet", options.quiet, "Do not say on standard error how many records were loaded");
   app.add_flag("--certify", options.certify,
                "Also print a certificate for every forced statement (and, with --implied, every implied one)");
+  app.add_flag("--latex", options.latex, "Also write each inequality's proof as a LaTeX align block");
   app.add_option("--engine", options.engine,
                  "rays: the shipped extreme rays (up to five variables); lp: linear programming; auto: rays up to "
                  "five variables, lp past them")
@@ -85,6 +89,9 @@ void define_options(CLI::App& app, Options& options) {
       "together (+0,12|34), A,B or A,B| for empty C. Elements 0 to 9 (at least five\n"
       "variables), or the names a line 'variables: smoke tar cancer' declares (up to\n"
       "12), in the long form +smoke _||_ tar, cancer | genes. # starts a comment.\n"
+      "A line with a relation is a linear information inequality, proved from the\n"
+      "Shannon-type inequalities or refuted by a polymatroid: I(0;1) <= H(0),\n"
+      "I(0;2) <= I(0;1) given 0 -> 1 -> 2; see imset-query(1).\n"
       "Without files, -e or --from-vectors, the queries come from standard input.\n"
       "Exit status: 0 answered, 1 output failed, 2 bad options, queries or rays.");
 }
@@ -194,7 +201,9 @@ int write_vectors(Output& out, const language::QueryInputs& inputs) {
     return bad_input;
   }
   for (const language::SourcedQuery& query : inputs.queries) {
-    const std::string fault = language::vector_fault(query.query, inputs.variables[query.variables]);
+    const std::string fault = query.inequality
+                                  ? "an information inequality, which a vector file cannot hold"
+                                  : language::vector_fault(query.query, inputs.variables[query.variables]);
     if (!fault.empty()) {
       say(inputs.sources[query.source].name + ":" + std::to_string(query.line) + ": " + fault);
       return bad_input;
@@ -258,6 +267,7 @@ class AnswerPrinter {
   // Answers and prints one query; 0, or the status to end with after
   // saying why.
   int answer_and_print(const language::QueryInputs& inputs, const language::SourcedQuery& query) {
+    if (query.inequality) return prove_and_print(inputs, query);
     const ci::Variables& variables = inputs.variables[query.variables];
     core::Findings findings;
     Error refusal;
@@ -272,6 +282,23 @@ class AnswerPrinter {
       core::print_json_answer(out_, inputs, query, findings, options_.certify);
     } else {
       core::print_text_answer(out_, inputs, query, findings, {options_.implied, options_.values, options_.certify});
+    }
+    return 0;
+  }
+
+  int prove_and_print(const language::QueryInputs& inputs, const language::SourcedQuery& query) {
+    core::InequalityFindings findings;
+    Error refusal;
+    if (!responder_.prove(*query.inequality, inputs.variables[query.variables], findings, refusal)) {
+      out_.flush();
+      say(core::refusal_text(refusal, inputs.sources[query.source].name, query.line));
+      return refusal.status();
+    }
+    core::count_inequality(tally_, findings);
+    if (options_.json) {
+      core::print_json_inequality(out_, inputs, query, findings, {options_.latex});
+    } else {
+      core::print_text_inequality(out_, inputs, query, findings, {options_.latex});
     }
     return 0;
   }
@@ -319,7 +346,11 @@ int answer_at_terminal(language::QueryInputs& inputs, AnswerPrinter& printer, Ou
       variables = language::add_variables(reader.variables(), inputs);
       continue;
     }
-    language::add_query(std::move(line.query), source, line.number, variables, inputs);
+    if (line.kind == language::LineKind::inequality) {
+      language::add_inequality(std::move(line.inequality), source, line.number, variables, inputs);
+    } else {
+      language::add_query(std::move(line.query), source, line.number, variables, inputs);
+    }
     if (const int failed = printer.answer_and_print(inputs, inputs.queries.back()); failed != 0) return failed;
     out.flush();
   }

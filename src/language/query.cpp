@@ -98,6 +98,23 @@ bool parse_query_line(std::string_view line, ci::Variables& variables, Query& qu
   return true;
 }
 
+bool parse_line(std::string_view line, ci::Variables& variables, Query& query,
+                std::shared_ptr<const Inequality>& inequality, LineKind& kind, Error& error) {
+  inequality.reset();
+  const std::string_view text = line.substr(0, line.find('#'));
+  std::size_t i = 0;
+  while (i < text.size() && is_white(text[i])) ++i;
+  if (text.substr(i).starts_with(declaration_keyword) || !is_inequality_line(text)) {
+    return parse_query_line(text, variables, query, kind, error);
+  }
+  query = {};
+  kind = LineKind::inequality;
+  auto read = std::make_shared<Inequality>();
+  if (!parse_inequality(text, variables, *read, error)) return false;
+  inequality = std::move(read);
+  return true;
+}
+
 void canonicalise(Query& query) {
   std::sort(query.holds.begin(), query.holds.end(), written_before);
   std::sort(query.fails.begin(), query.fails.end(), written_before);

@@ -8,12 +8,14 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ci/statement.h"
 #include "ci/variables.h"
+#include "language/inequality.h"
 #include "status/error.h"
 #include "tables/row_set.h"
 
@@ -32,11 +34,17 @@ struct QueryRows {
   std::vector<RowSet> failing;  // the parts of each "-" statement: one of them must be nonzero
 };
 
-enum class LineKind { blank, query, declaration };
+enum class LineKind { blank, query, declaration, inequality };
 
 // Reads one line (without its line break) in the names of `variables`; a
 // declaration replaces them. False with the line's first fault otherwise.
 bool parse_query_line(std::string_view line, ci::Variables& variables, Query& query, LineKind& kind, Error& error);
+
+// Reads one line of a query source: a declaration, a query of statements
+// or an information inequality (is_inequality_line), which is then read
+// into `inequality`.
+bool parse_line(std::string_view line, ci::Variables& variables, Query& query,
+                std::shared_ptr<const Inequality>& inequality, LineKind& kind, Error& error);
 
 // Each list in the order of its statements' first rows in the vector file,
 // so an elementary query keeps that order.

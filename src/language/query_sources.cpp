@@ -24,12 +24,17 @@ void add_command_line_query(std::string_view text, std::uint32_t index, QueryInp
   // as it always was on the command line.
   const std::size_t line_break = text.find('\n');
   Query query;
+  std::shared_ptr<const Inequality> inequality;
   LineKind kind = LineKind::blank;
   Error error = input_error("a query given with -e is one line", line_break + 1);
   ci::Variables variables = inputs.variables.front();
-  if (line_break == std::string_view::npos && parse_query_line(text, variables, query, kind, error)) {
+  if (line_break == std::string_view::npos && parse_line(text, variables, query, inequality, kind, error)) {
     if (kind == LineKind::query) {
       add_query(std::move(query), source, index, 0, inputs);
+      return;
+    }
+    if (kind == LineKind::inequality) {
+      add_inequality(std::move(inequality), source, index, 0, inputs);
       return;
     }
     error = input_error("the query names no statement");
@@ -117,7 +122,7 @@ QueryLineReader::Next QueryLineReader::next(QueryLine& line, Error& error) {
     if (too_long_) {
       line.error = input_error("line too long: more than " + std::to_string(max_query_line) + " bytes before any '#'");
     } else {
-      line.faulty = !parse_query_line(text, variables_, line.query, line.kind, line.error);
+      line.faulty = !parse_line(text, variables_, line.query, line.inequality, line.kind, line.error);
     }
     if (line.faulty) line.error.place = name_ + ":" + std::to_string(line.number);
     if (line.faulty || line.kind != LineKind::blank) return Next::line;
@@ -128,20 +133,31 @@ QueryLineReader::Next QueryLineReader::next(QueryLine& line, Error& error) {
   return Next::read_error;
 }
 
-void add_query(Query query, std::uint32_t source, std::uint32_t line, std::uint32_t read_in, QueryInputs& inputs) {
-  std::uint32_t variables = read_in;
-  if (!inputs.variables[read_in].declared()) {
-    const int n = variable_count(query, inputs.variables[read_in]);
-    if (n != inputs.variables[read_in].size()) {
-      std::uint32_t& index = inputs.digits_index[static_cast<std::size_t>(n)];
-      if (index == 0) {
-        inputs.variables.push_back(ci::Variables::digits(n));
-        index = static_cast<std::uint32_t>(inputs.variables.size() - 1);
-      }
-      variables = index;
-    }
+namespace {
+
+// The names a question over n variables is answered in: those it was read
+// in, or without declared names the digits 0 to n - 1.
+std::uint32_t answered_in(int n, std::uint32_t read_in, QueryInputs& inputs) {
+  if (inputs.variables[read_in].declared() || n == inputs.variables[read_in].size()) return read_in;
+  std::uint32_t& index = inputs.digits_index[static_cast<std::size_t>(n)];
+  if (index == 0) {
+    inputs.variables.push_back(ci::Variables::digits(n));
+    index = static_cast<std::uint32_t>(inputs.variables.size() - 1);
   }
-  inputs.queries.push_back({std::move(query), source, line, variables});
+  return index;
+}
+
+}  // namespace
+
+void add_query(Query query, std::uint32_t source, std::uint32_t line, std::uint32_t read_in, QueryInputs& inputs) {
+  const std::uint32_t variables = answered_in(variable_count(query, inputs.variables[read_in]), read_in, inputs);
+  inputs.queries.push_back({std::move(query), nullptr, source, line, variables});
+}
+
+void add_inequality(std::shared_ptr<const Inequality> inequality, std::uint32_t source, std::uint32_t line,
+                    std::uint32_t read_in, QueryInputs& inputs) {
+  const std::uint32_t variables = answered_in(variable_count(*inequality, inputs.variables[read_in]), read_in, inputs);
+  inputs.queries.push_back({{}, std::move(inequality), source, line, variables});
 }
 
 std::uint32_t add_variables(const ci::Variables& variables, QueryInputs& inputs) {
@@ -179,6 +195,8 @@ void add_lines(QueryLineReader& reader, SourceKind kind, QueryInputs& inputs) {
       inputs.errors.push_back(std::move(line.error));
     } else if (line.kind == LineKind::declaration) {
       variables = add_variables(reader.variables(), inputs);
+    } else if (line.kind == LineKind::inequality) {
+      add_inequality(std::move(line.inequality), source, line.number, variables, inputs);
     } else {
       add_query(std::move(line.query), source, line.number, variables, inputs);
     }
@@ -245,7 +263,7 @@ void add_vector_file(const std::string& path, QueryInputs& inputs) {
     Query query;
     rows_with_code(codes, code_zero).for_each([&](int p) { query.holds.push_back(row_statement(p)); });
     rows_with_code(codes, code_nonzero).for_each([&](int p) { query.fails.push_back(row_statement(p)); });
-    inputs.queries.push_back({std::move(query), source, static_cast<std::uint32_t>(v + 1), 0});
+    inputs.queries.push_back({std::move(query), nullptr, source, static_cast<std::uint32_t>(v + 1), 0});
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@ struct Source {
 
 struct SourcedQuery {
   Query query;
+  std::shared_ptr<const Inequality> inequality;  // when the line asks an information inequality instead
   std::uint32_t source;     // index into QueryInputs::sources
   std::uint32_t line;       // line in the source, -e index, or vector number
   std::uint32_t variables;  // index into QueryInputs::variables: the names it was asked in
@@ -60,6 +62,7 @@ inline constexpr std::size_t max_query_line = std::size_t{64} << 10;
 struct QueryLine {
   LineKind kind = LineKind::blank;
   Query query;
+  std::shared_ptr<const Inequality> inequality;  // kind inequality
   bool faulty = false;
   Error error;  // when faulty: the first fault, placed at "NAME:LINE"; column 0 for the line as a whole
   std::uint32_t number = 0;
@@ -119,6 +122,12 @@ std::uint32_t add_source(const std::string& name, SourceKind kind, QueryInputs& 
 // declared names it is answered over the digits up to its highest element,
 // at least five of them.
 void add_query(Query query, std::uint32_t source, std::uint32_t line, std::uint32_t read_in, QueryInputs& inputs);
+
+// Adds an information inequality read in the names of
+// inputs.variables[read_in]; without declared names it is over the digits
+// up to its highest.
+void add_inequality(std::shared_ptr<const Inequality> inequality, std::uint32_t source, std::uint32_t line,
+                    std::uint32_t read_in, QueryInputs& inputs);
 
 // The index of these names in inputs.variables, added if they are new.
 std::uint32_t add_variables(const ci::Variables& variables, QueryInputs& inputs);

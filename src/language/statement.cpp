@@ -22,25 +22,7 @@ bool fail(Error& error, std::size_t offset, std::string message) {
   return false;
 }
 
-bool is_name_character(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
 
-bool starts_name(char c) { return is_name_character(c) && c != '_'; }
-
-std::string unknown_name(std::string_view name, const ci::Variables& variables) {
-  const std::string shown = quoted(name);
-  if (!variables.declared()) {
-    return "unknown variable " + shown + ": without declared names the elements are 0 to " +
-           std::to_string(ci::max_digits - 1) + "; declare names first, as in 'variables: smoke tar cancer'";
-  }
-  if (variables.single_characters()) {
-    std::string names;
-    for (const std::string& n : variables.names()) names.append(" ").append(n);
-    return "unknown variable " + shown + ": the variables are" + names;
-  }
-  return "unknown variable " + shown + "; did you mean '" + variables.nearest(name) + "'?";
-}
 
 const char* place_name(Place place) {
   switch (place) {
@@ -75,12 +57,6 @@ bool expected(Error& error, std::string_view text, std::size_t i, const std::str
   return fail(error, i, "expected " + what + ", got " + shown_character(text, i));
 }
 
-// The variable a name stands for; without declared names every digit is
-// one, the ground set growing to the highest named.
-int find_variable(std::string_view name, const ci::Variables& variables) {
-  if (!variables.declared() && name.size() == 1 && name[0] >= '0' && name[0] <= '9') return name[0] - '0';
-  return variables.find(name);
-}
 
 // A run of one-character names from text[i] on, into `place`.
 bool read_run(std::string_view text, std::size_t& i, Place place, const ci::Variables& variables, ci::Statement& s,
@@ -211,6 +187,31 @@ static_assert(rows_within_ground[full_mask] == RowSet::all());
 static_assert(rows_within_ground[0b00111].size() == 6);  // three pairs, each alone and given the third
 
 }  // namespace
+
+bool is_name_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool starts_name(char c) { return is_name_character(c) && c != '_'; }
+
+std::string unknown_name(std::string_view name, const ci::Variables& variables) {
+  const std::string shown = quoted(name);
+  if (!variables.declared()) {
+    return "unknown variable " + shown + ": without declared names the elements are 0 to " +
+           std::to_string(ci::max_digits - 1) + "; declare names first, as in 'variables: smoke tar cancer'";
+  }
+  if (variables.single_characters()) {
+    std::string names;
+    for (const std::string& n : variables.names()) names.append(" ").append(n);
+    return "unknown variable " + shown + ": the variables are" + names;
+  }
+  return "unknown variable " + shown + "; did you mean '" + variables.nearest(name) + "'?";
+}
+
+int find_variable(std::string_view name, const ci::Variables& variables) {
+  if (!variables.declared() && name.size() == 1 && name[0] >= '0' && name[0] <= '9') return name[0] - '0';
+  return variables.find(name);
+}
 
 bool is_long_form(std::string_view text) {
   return text.find(long_separator) != std::string_view::npos || text.find(perpendicular) != std::string_view::npos;

@@ -31,6 +31,17 @@ bool is_long_form(std::string_view text);
 // in otherwise, its column counted within `text`.
 bool parse_statement(std::string_view text, const ci::Variables& variables, ci::Statement& statement, Error& error);
 
+// A name is a letter or digit, then letters, digits and '_'.
+bool is_name_character(char c);
+bool starts_name(char c);
+
+// The variable a name stands for; without declared names every digit is
+// one, the ground set growing to the highest named. -1 if none.
+int find_variable(std::string_view name, const ci::Variables& variables);
+
+// Why a name is no variable, with what the variables are.
+std::string unknown_name(std::string_view name, const ci::Variables& variables);
+
 // The variables a declaration names: names separated by blanks or commas.
 bool parse_variables(std::string_view text, ci::Variables& variables, Error& error);
 

@@ -1,5 +1,7 @@
 #include "lp/check.h"
 
+#include "lp/information.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -152,6 +154,97 @@ bool check_joint_certificate(int n, const JointCertificate& certificate, std::sp
   std::sort(targets.begin(), targets.end());
   if (std::adjacent_find(targets.begin(), targets.end()) != targets.end()) return false;
   return identity_closes(n, v, certificate.z, certificate.y, premises);
+}
+
+}  // namespace imset::lp
+
+// Linear information inequalities.
+namespace imset::lp {
+namespace {
+
+bool valid_form(int n, const ElementaryForm& f) {
+  const ci::Mask all = (ci::Mask{1} << n) - 1;
+  if (!f.mutual()) return std::has_single_bit(f.i) && (f.i & all) == f.i && f.k == (all & ~f.i);
+  return std::has_single_bit(f.i) && std::has_single_bit(f.j) && f.i < f.j && ((f.i | f.j | f.k) & ~all) == 0 &&
+         (f.k & (f.i | f.j)) == 0;
+}
+
+// v += c·f, from the definitions: I(i;j|K) = h(iK) + h(jK) − h(ijK) − h(K),
+// H(i|K) = h(iK) − h(K).
+void add_definition(std::vector<mpq_class>& v, const ElementaryForm& f, const mpq_class& c) {
+  v[f.i | f.k] += c;
+  v[f.k] -= c;
+  if (f.mutual()) {
+    v[f.j | f.k] += c;
+    v[f.i | f.j | f.k] -= c;
+  }
+}
+
+// The same form's value at h, in integers.
+Integer value_at(const Values& h, const ElementaryForm& f) {
+  Integer value = h[f.i | f.k] - h[f.k];
+  if (f.mutual()) value += h[f.j | f.k] - h[f.i | f.j | f.k];
+  return value;
+}
+
+mpq_class value_at(const Values& h, const std::vector<mpq_class>& form) {
+  mpq_class sum = 0;
+  for (std::size_t s = 0; s < form.size(); ++s) {
+    if (form[s] != 0) sum += form[s] * h[s];
+  }
+  return sum;
+}
+
+// Whether every elementary form is nonnegative at h.
+bool polymatroid(int n, const Values& h) {
+  const ci::Mask all = (ci::Mask{1} << n) - 1;
+  for (int i = 0; i < n; ++i) {
+    const ci::Mask bit = ci::Mask{1} << i;
+    if (value_at(h, ElementaryForm{bit, 0, all & ~bit}) < 0) return false;
+    for (int j = i + 1; j < n; ++j) {
+      const ci::Mask pair = bit | (ci::Mask{1} << j);
+      const ci::Mask rest = all & ~pair;
+      for (ci::Mask k = rest;; k = (k - 1) & rest) {
+        if (value_at(h, ElementaryForm{bit, ci::Mask{1} << j, k}) < 0) return false;
+        if (k == 0) break;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool check_shannon_proof(int n, const std::vector<mpq_class>& form, std::span<const Given> given,
+                         const ShannonProof& proof) {
+  const std::size_t subsets = std::size_t{1} << n;
+  if (n < 1 || n > 20 || form.size() != subsets || proof.scale < 1) return false;
+  std::vector<mpq_class> v(subsets);
+  for (std::size_t s = 0; s < subsets; ++s) v[s] = form[s] * proof.scale;
+  for (const auto& [f, z] : proof.elementary) {
+    if (!valid_form(n, f) || z < 0) return false;
+    add_definition(v, f, -mpq_class(z));
+  }
+  std::vector<bool> named(given.size(), false);
+  for (const auto& [index, mu] : proof.given) {
+    if (index >= given.size() || named[index] || given[index].form.size() != subsets) return false;
+    if (!given[index].equality && mu < 0) return false;
+    named[index] = true;
+    for (std::size_t s = 0; s < subsets; ++s) v[s] -= given[index].form[s] * mu;
+  }
+  return std::all_of(v.begin(), v.end(), [](const mpq_class& x) { return x == 0; });
+}
+
+bool check_counterexample(int n, const Values& h, const std::vector<mpq_class>& form, std::span<const Given> given) {
+  const std::size_t subsets = std::size_t{1} << n;
+  if (n < 1 || n > 20 || h.size() != subsets || form.size() != subsets || h[0] != 0) return false;
+  if (!polymatroid(n, h)) return false;
+  for (const Given& g : given) {
+    if (g.form.size() != subsets) return false;
+    const mpq_class value = value_at(h, g.form);
+    if (g.equality ? value != 0 : value < 0) return false;
+  }
+  return value_at(h, form) < 0;
 }
 
 }  // namespace imset::lp

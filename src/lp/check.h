@@ -75,4 +75,18 @@ struct JointCertificate {
 // of one identity rather than one per target.
 bool check_joint_certificate(int n, const JointCertificate& certificate, std::span<const ci::Statement> premises);
 
+struct ShannonProof;
+struct Given;
+
+// Whether `proof` proves form >= 0 on the polymatroids over n variables
+// meeting `given`: scale >= 1, every elementary form valid and its
+// coefficient >= 0, every constraint named once at most, those of
+// inequalities >= 0, and the identity holding on all 2^n subsets.
+bool check_shannon_proof(int n, const std::vector<mpq_class>& form, std::span<const Given> given,
+                         const ShannonProof& proof);
+
+// Whether h (2^n values) is a polymatroid meeting `given` with form(h) < 0:
+// h(∅) = 0 and every elementary form nonnegative, evaluated exactly.
+bool check_counterexample(int n, const Values& h, const std::vector<mpq_class>& form, std::span<const Given> given);
+
 }  // namespace imset::lp

@@ -53,6 +53,12 @@ void GlpkProblem::load_matrix(std::span<const int> rows, std::span<const int> co
   glp_load_matrix(parts_->problem, static_cast<int>(rows.size()) - 1, rows.data(), columns.data(), values.data());
 }
 
+void GlpkProblem::set_column_entries(int column, std::span<const int> rows, std::span<const double> values) {
+  glp_set_mat_col(parts_->problem, column, static_cast<int>(rows.size()) - 1, rows.data(), values.data());
+}
+
+int GlpkProblem::column_count() const { return glp_get_num_cols(parts_->problem); }
+
 void GlpkProblem::set_row_at_least(int row, double lower) {
   glp_set_row_bnds(parts_->problem, row, GLP_LO, lower, 0.0);
 }
@@ -67,11 +73,24 @@ void GlpkProblem::set_column_at_least(int column, double lower) {
   glp_set_col_bnds(parts_->problem, column, GLP_LO, lower, 0.0);
 }
 
+void GlpkProblem::set_column_free(int column) { glp_set_col_bnds(parts_->problem, column, GLP_FR, 0.0, 0.0); }
+
+void GlpkProblem::set_column_fixed(int column, double value) {
+  glp_set_col_bnds(parts_->problem, column, GLP_FX, value, value);
+}
+
 void GlpkProblem::set_objective(int column, double coefficient) {
   glp_set_obj_coef(parts_->problem, column, coefficient);
 }
 
 void GlpkProblem::standard_basis() { glp_std_basis(parts_->problem); }
+
+void GlpkProblem::scaled_advanced_basis() {
+  const int terminal = glp_term_out(GLP_OFF);
+  glp_scale_prob(parts_->problem, GLP_SF_AUTO);
+  glp_adv_basis(parts_->problem, 0);
+  glp_term_out(terminal);
+}
 
 SimplexEnd GlpkProblem::simplex(SimplexMethod method, const Deadline& deadline) {
   glp_smcp& parameters = parts_->last;

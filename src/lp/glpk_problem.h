@@ -31,14 +31,23 @@ class GlpkProblem {
   // The matrix as (row, column, value) triples, entry 0 of each unused.
   void load_matrix(std::span<const int> rows, std::span<const int> columns, std::span<const double> values);
 
+  // Column `column`'s entries, replacing any; entry 0 of each unused.
+  void set_column_entries(int column, std::span<const int> rows, std::span<const double> values);
+  int column_count() const;
+
   void set_row_at_least(int row, double lower);
   void set_row_fixed(int row, double value);
   void set_row_between(int row, double lower, double upper);
   void set_column_at_least(int column, double lower);
+  void set_column_free(int column);
+  void set_column_fixed(int column, double value);
   void set_objective(int column, double coefficient);
 
   // Every row basic, every column nonbasic at its bound.
   void standard_basis();
+  // GLPK's advanced initial basis (a triangular one from the matrix),
+  // after scaling rows and columns as glpsol does by default.
+  void scaled_advanced_basis();
   // The floating simplex from the current basis, within the deadline;
   // a basis GLPK cannot factorise is given up for the standard one.
   SimplexEnd simplex(SimplexMethod method, const Deadline& deadline);

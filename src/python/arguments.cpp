@@ -87,15 +87,17 @@ Asked parse_asked(std::string_view text, const ci::Variables& variables) {
   Error error;
   while (reader.next(line, error) == language::QueryLineReader::Next::line) {
     if (line.faulty) throw py::value_error(located(line.number, several_lines, line.error.column, line.error.message));
-    if (line.kind != LineKind::query) continue;
+    if (line.kind != LineKind::query && line.kind != LineKind::inequality) continue;
     if (asked) {
       throw py::value_error(located(
           line.number, true, 0,
           "a second query after the one on line " + std::to_string(asked_line) + "; ask several with ask_many"));
     }
-    const int n = language::variable_count(line.query, reader.variables());
-    asked =
-        Asked{std::move(line.query), n == reader.variables().size() ? reader.variables() : ci::Variables::digits(n)};
+    const int n = line.inequality ? language::variable_count(*line.inequality, reader.variables())
+                                  : language::variable_count(line.query, reader.variables());
+    asked = Asked{std::move(line.query),
+                  n == reader.variables().size() ? reader.variables() : ci::Variables::digits(n),
+                  std::move(line.inequality)};
     asked_line = line.number;
   }
   if (!asked) throw py::value_error("the query names no statement");

@@ -7,6 +7,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -21,10 +22,12 @@ namespace py = pybind11;
 // The name query strings are read under.
 inline constexpr const char* python_source = "<python>";
 
-// One query read from a string, and the names it is asked in.
+// One query read from a string, and the names it is asked in: statements,
+// or an information inequality.
 struct Asked {
   language::Query query;
   ci::Variables variables;
+  std::shared_ptr<const language::Inequality> inequality;
 };
 
 // The names a `variables=` argument gives: the digits for None, else a

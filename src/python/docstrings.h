@@ -30,6 +30,30 @@ several threads at once; answering runs without the GIL.
     True
 )";
 
+inline constexpr const char* prove_doc =
+    R"doc(prove(inequality, variables=None, time_limit=None, latex=False) -> dict
+
+Answers whether a linear information inequality is Shannon-type: whether
+it holds for every polymatroid (every entropy vector whose elementary forms
+I(i;j|K) and H(i|rest) are nonnegative) that meets its constraints, as
+imset-query answers such a line:
+
+  imset.prove("I(0;1) <= H(0)")
+  imset.prove("I(0;2) <= I(0;1) given 0 -> 1 -> 2")
+  imset.prove("I(A;B) <= I(A;B|C) + I(A;B|D) + I(C;D)", variables="A B C D")
+
+The dict has the members of imset-query --json's object for it: source,
+line, query, variables, shannon (bool), certificates (for each direction
+proved: sign, scale k, elementary [[form, z], ...], constraints [[i, mu],
+...], the identity k*sign*E = sum z*form + sum mu*constraint), and when it
+is not Shannon-type counterexample {"entropy": [2^N integers by subset
+bitmask]}. "Not Shannon-type" does not mean false. latex: also "latex",
+each proof as a LaTeX align block. Both the proofs and the counterexample
+are checked exactly before they are returned.
+
+Raises ValueError with imset-query's message for a faulty inequality.
+)doc";
+
 inline constexpr const char* ask_doc = R"(ask(query, variables=None, implied=False, time_limit=None) -> dict
 
 Answers one query: a line of signed statements, "+0,1|2 -0,1" or

@@ -17,6 +17,8 @@
 #include "ci/statement.h"
 #include "ci/variables.h"
 #include "core/data_path.h"
+#include "core/inequality_answer.h"
+#include "core/inequality_report.h"
 #include "core/report.h"
 #include "core/responder.h"
 #include "language/query.h"
@@ -153,8 +155,20 @@ bool implied_by(const Query& query, const ci::Variables& variables, const std::s
   return implied;
 }
 
+// An information inequality's answer, as imset-query --json gives it.
+nlohmann::ordered_json json_proved(const Asked& asked, std::uint32_t line, double time_limit, bool latex) {
+  AnswerSettings settings;
+  settings.time_limit = time_limit;
+  Responder responder(settings, [](Error&) -> const RayIndex* { return nullptr; });
+  InequalityFindings findings;
+  Error refusal;
+  if (!responder.prove(*asked.inequality, asked.variables, findings, refusal)) raise(refusal);
+  return json_inequality(python_source, line, *asked.inequality, asked.variables, findings, {latex});
+}
+
 nlohmann::ordered_json json_asked(const Asked& asked, std::uint32_t line, const std::shared_ptr<const RayIndex>& index,
                                   bool implied, double time_limit) {
+  if (asked.inequality) return json_proved(asked, line, time_limit, false);
   const Findings findings = findings_of(asked.query, asked.variables, index, implied, true, time_limit);
   nlohmann::ordered_json object = json_answer(python_source, line, asked.query, asked.variables, findings, false);
   if (implied) {
@@ -197,6 +211,25 @@ PYBIND11_MODULE(imset, m) {
       },
       ask_doc, py::arg("query"), py::arg("variables") = py::none(), py::arg("implied") = false,
       py::arg("time_limit") = py::none());
+
+  m.def(
+      "prove",
+      [](const std::string& inequality, const py::object& variables, const py::object& time_limit, bool latex) {
+        const double seconds = check_time_limit(time_limit);
+        const ci::Variables names = variables_from(variables);
+        nlohmann::ordered_json object;
+        {
+          const py::gil_scoped_release release;
+          const Asked asked = parse_asked(inequality, names);
+          if (!asked.inequality) {
+            throw py::value_error("not an information inequality: it holds no relation (>=, <=, =); ask it with ask");
+          }
+          object = json_proved(asked, 1, seconds, latex);
+        }
+        return to_python(object);
+      },
+      prove_doc, py::arg("inequality"), py::arg("variables") = py::none(), py::arg("time_limit") = py::none(),
+      py::arg("latex") = false);
 
   m.def(
       "ask_many",

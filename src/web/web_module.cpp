@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "core/findings.h"
+#include "core/inequality_answer.h"
+#include "core/inequality_report.h"
 #include "core/report.h"
 #include "core/responder.h"
 #include "language/query_sources.h"
@@ -120,6 +122,30 @@ struct Listeners {
   lp::Progress progress;
 };
 
+// An information inequality's answer, as imset-query's; false after a
+// refusal.
+bool answer_inequality(const QueryInputs& inputs, const SourcedQuery& query, const AskOptions& options,
+                       Responder& responder, Tally& tally, Json& reply, const AnswerSink& sink) {
+  InequalityFindings findings;
+  Error refusal;
+  const ci::Variables& variables = inputs.variables[query.variables];
+  if (!responder.prove(*query.inequality, variables, findings, refusal)) {
+    refuse(reply, refusal.status(), refusal_text(refusal, options.source, query.line));
+    return false;
+  }
+  count_inequality(tally, findings);
+  std::string words;
+  Output out(words);
+  if (tally.queries <= options.texts) {
+    print_text_inequality(out, inputs, query, findings, {});
+    out.flush();
+  }
+  sink(Json{{"json", json_inequality(options.source, query.line, *query.inequality, variables, findings, {})},
+            {"text", words},
+            {"sets", Json{{"holds", Json::array()}, {"fails", Json::array()}}}});
+  return true;
+}
+
 void answer_all(const std::string& text, const AskOptions& options, Json& reply, const Listeners& listeners) {
   QueryInputs inputs;
   add_query_text(options.source, text, inputs);
@@ -139,6 +165,10 @@ void answer_all(const std::string& text, const AskOptions& options, Json& reply,
   std::string words;
   Output out(words);
   for (const SourcedQuery& query : inputs.queries) {
+    if (query.inequality) {
+      if (!answer_inequality(inputs, query, options, responder, tally, reply, listeners.answer)) return;
+      continue;
+    }
     Findings findings;
     Error refusal;
     if (!responder.answer(query.query, inputs.variables[query.variables], findings, refusal)) {

@@ -4,7 +4,8 @@
 # of imset-query (tests/golden/example-queries.out, run from the source
 # tree's root, so with "data/" before the file name) and its example with
 # named variables (tests/golden/named-example.out) and with a certificate
-# (tests/golden/certify-example.out). Each must appear in
+# (tests/golden/certify-example.out), and its example inequalities
+# (tests/golden/inequality-example.out). Each must appear in
 # the README as a whole, line for line.
 #
 #   check-readme-examples.sh README GOLDEN_DIR
@@ -26,9 +27,10 @@ one_line <"$golden/example.out" >"$scratch/check"
 sed 's|^example-queries.txt:|data/example-queries.txt:|' "$golden/example-queries.out" | one_line >"$scratch/query"
 one_line <"$golden/named-example.out" >"$scratch/named"
 one_line <"$golden/certify-example.out" >"$scratch/certify"
+sed 's|^example-inequalities.txt:|data/example-inequalities.txt:|' "$golden/inequality-example.out" | one_line >"$scratch/inequality"
 
 status=0
-for shown in check query named certify; do
+for shown in check query named certify inequality; do
   if [ ! -s "$scratch/$shown" ]; then
     echo "the recorded output for $shown is missing or empty" >&2
     status=1

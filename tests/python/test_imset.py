@@ -194,3 +194,54 @@ def test_threads_give_the_same_answers():
         in_parts = [a for part in pool.map(imset.ask_many, [strings[i::4] for i in range(4)]) for a in part]
     assert [without_place(a) for a in singly] == [without_place(a) for a in alone]
     assert sorted(json.dumps(without_place(a)) for a in in_parts) == sorted(json.dumps(without_place(a)) for a in alone)
+
+
+def random_inequalities(seed, count):
+    """Seeded random information inequalities over 2 to 5 digits, some with a constraint."""
+    rng = random.Random(seed)
+    lines = []
+    for _ in range(count):
+        n = rng.randint(2, 5)
+        terms = []
+        for _ in range(rng.randint(1, 3)):
+            x, y, z = set(), set(), set()
+            while not x or not y:
+                x, y, z = set(), set(), set()
+                for v in range(n):
+                    [x, y, z, set()][rng.randrange(4)].add(str(v))
+            coefficient = rng.choice(["", "2", "1/2 ", "3*"])
+            if rng.random() < 0.5:
+                terms.append(coefficient + "I(" + "".join(sorted(x)) + ";" + "".join(sorted(y)) +
+                             ("|" + "".join(sorted(z)) if z else "") + ")")
+            else:
+                terms.append(coefficient + "H(" + "".join(sorted(x)) + ("|" + "".join(sorted(y)) if y else "") + ")")
+        line = " + ".join(terms) + rng.choice([" >= ", " <= ", " = "]) + rng.choice(["0", "H(0)", "I(0;1)"])
+        if rng.random() < 0.3:
+            line += " given 0,1|" + "".join(str(v) for v in range(2, n))
+        lines.append(line)
+    return lines
+
+
+def test_prove_equals_the_programs_answers(tmp_path):
+    lines = random_inequalities(1998, 80)
+    path = tmp_path / "inequalities.txt"
+    path.write_text("\n".join(lines) + "\n")
+    out = subprocess.run([IMSET_QUERY, "--json", str(path)], check=True, capture_output=True, text=True).stdout
+    expected = [json.loads(text) for text in out.splitlines()]
+    got = [imset.prove(line) for line in lines]
+    assert [without_place(a) for a in got] == [without_place(a) for a in expected]
+    # ask answers an inequality as prove does.
+    assert without_place(imset.ask(lines[0])) == without_place(got[0])
+    assert {a["shannon"] for a in got} == {True, False}
+
+
+def test_prove_faults():
+    run = subprocess.run([IMSET_QUERY, "-q"], input="I(0;1) <= H(0) + 2\n", capture_output=True, text=True)
+    assert run.returncode == 2
+    message = run.stderr.splitlines()[0].split(": ", 2)[2]
+    with pytest.raises(ValueError) as raised:
+        imset.prove("I(0;1) <= H(0) + 2")
+    assert str(raised.value) == "column 18: " + message
+    with pytest.raises(ValueError, match="not an information inequality"):
+        imset.prove("+0,1|2 -0,1")
+    assert imset.prove("I(A;B) <= H(A)", variables="A B", latex=True)["latex"][0].startswith("\\begin{align*}")

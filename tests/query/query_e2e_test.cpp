@@ -95,6 +95,31 @@ TEST(QueryProgram, RaysMustBeSupermodularDecimalRecords) {
       << swapped.err;
 }
 
+TEST(QueryProgram, ShippedInequalitiesGiveTheRecordedAnswers) {
+  const Outcome got = harness::run_command_with_stderr("cd " + quoted(data_dir) + " && " + quoted(query_program) +
+                                                       " example-inequalities.txt");
+  EXPECT_EQ(got.out, harness::read_file(std::string(IMSET_GOLDEN_DIR) + "/inequality-example.out"));
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.err, "");  // no rays are needed, so none are loaded
+}
+
+TEST(QueryProgram, InequalitiesBesideStatementsInJsonAndTheirFaults) {
+  const Outcome json = query("--json -e 'I(0;1) <= H(0)' -e '+0,1|2 -0,1'");
+  ASSERT_EQ(json.status, 0) << json.err;
+  const std::size_t line_break = json.out.find('\n');
+  EXPECT_EQ(json.out.substr(0, line_break + 1),
+            "{\"source\":\"-e 1\",\"line\":1,\"query\":\"I(0;1) <= H(0)\",\"variables\":[\"0\",\"1\"],"
+            "\"shannon\":true,\"certificates\":[{\"sign\":1,\"scale\":1,\"elementary\":[[\"H(0|1)\",1]],"
+            "\"constraints\":[]}]}\n");
+  EXPECT_NE(json.out.find("\"structural\":true"), std::string::npos);
+  const Outcome fault = query("-e 'I(0;1) <= H(0) + 2'");
+  EXPECT_EQ(fault.status, 2);
+  EXPECT_NE(fault.err.find("-e 1:18: a constant term other than 0"), std::string::npos) << fault.err;
+  const Outcome vectors = query("--to-vectors -e 'I(0;1) <= H(0)'");
+  EXPECT_EQ(vectors.status, 2);
+  EXPECT_NE(vectors.err.find("an information inequality, which a vector file cannot hold"), std::string::npos);
+}
+
 TEST(QueryProgram, ShippedExampleGivesTheRecordedAnswers) {
   // Run where the example lies, so the answers name it as the README shows.
   const Outcome got = harness::run_command_with_stderr("cd " + quoted(data_dir) + " && " + quoted(query_program) +

@@ -96,6 +96,33 @@ function randomQueries(count, seed, names, n = 5, most = 4) {
   return lines.join('\n') + '\n';
 }
 
+// Random information inequalities over n variables: a few H( ) and I( )
+// terms with small coefficients on each side (or a side against 0), now
+// and then a constraint.
+function randomInequalities(count, seed, n) {
+  const random = generator(seed);
+  const set = (from) => from.map(String).join('');
+  const term = () => {
+    let a, b, c;
+    do {
+      [a, b, c] = [[], [], []];
+      for (let e = 0; e < n; e += 1) [a, b, c, [], []][random(5)].push(e);
+    } while (a.length === 0);
+    const coefficient = ['', '', '2', '1/2 ', '3 '][random(5)];
+    if (b.length === 0 || random(3) === 0) return `${coefficient}H(${set(a)}${b.length ? '|' + set(b) : ''})`;
+    return `${coefficient}I(${set(a)};${set(b)}${c.length ? '|' + set(c) : ''})`;
+  };
+  const side = () => Array.from({ length: 1 + random(3) }, term).join(' + ');
+  const lines = [];
+  for (let q = 0; q < count; q += 1) {
+    const given = random(4) === 0 ? ` given ${n - 1} -> 0 -> 1` : '';
+    // A sum of terms is nonnegative: a third are Shannon-type for sure.
+    const relation = random(3) === 0 ? `${side()} >= 0` : `${side()} ${['<=', '>=', '='][random(3)]} ${side()}`;
+    lines.push(relation + given);
+  }
+  return lines.join('\n') + '\n';
+}
+
 const loaded = module.load('/no/such/types.txt');
 if (!loaded.includes('/no/such/types.txt')) {
   failures += 1;
@@ -105,6 +132,15 @@ module.FS.writeFile('/extreme-rays-types.txt', fs.readFileSync(path.join(webDir,
 expectEqual(module.load('/extreme-rays-types.txt'), '', 'loading the shipped types');
 
 compareAnswers('example-queries.txt', fs.readFileSync(path.join(dataDir, 'example-queries.txt'), 'utf8'));
+compareAnswers('example-inequalities.txt', fs.readFileSync(path.join(dataDir, 'example-inequalities.txt'), 'utf8'));
+for (const n of [4, 5, 6]) {
+  const { answers } = compareAnswers(`inequalities-${n}.txt`, randomInequalities(20, 40 + n, n));
+  const proved = answers.filter((a) => a.json.shannon).length;
+  if (proved === 0 || proved === answers.length) {
+    failures += 1;
+    console.error(`FAIL inequalities-${n}: ${proved} of ${answers.length} proved: proofs and counterexamples wanted`);
+  }
+}
 compareAnswers('random.txt', randomQueries(10000, 20261209));
 compareAnswers('named.txt', randomQueries(1000, 17, ['smoke', 'tar', 'cancer', 'genes', 'age']));
 compareAnswers('five-certified.txt', randomQueries(200, 55, null, 5), { certify: true });

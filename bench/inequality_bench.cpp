@@ -1,0 +1,178 @@
+// Information inequalities: seeded random Shannon-type and non-Shannon-type
+// inequalities at 6, 8, 10 and 12 variables, each decided by the LP and
+// read back exactly (its proof or counterexample checked), the proof's
+// minimising timed apart, and, given GLPK's own program, the same LP
+// solved by it as a process of its own in the same run, interleaved run
+// by run:
+//
+//   inequality_bench [--runs N] [--skip-12] [--glpsol PATH [--query-program PATH]]
+//
+// Goals: n = 6 whole program (imset-query -q -e) at most 2 times one
+// glpsol; n = 8 at most 1 time glpsol and 50 ms; n = 10 at most 1 s;
+// n = 12 at most 60 s with peak memory below 2 GB. A Markdown table ends
+// the output.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/inequality_answer.h"
+#include "language/inequality.h"
+#include "lp/shannon.h"
+#include "measure.h"
+
+namespace {
+
+using namespace imset;
+using namespace imset::bench;
+
+std::string digits_of(ci::Mask set) {
+  std::string text;
+  for (int v = 0; set != 0; ++v, set >>= 1) {
+    if ((set & 1) != 0) text += static_cast<char>('0' + v);
+  }
+  return text;
+}
+
+// A random I(X;Y|Z) over n variables, X and Y nonempty and disjoint.
+std::string random_term(int n, std::mt19937& random) {
+  ci::Mask x = 0;
+  ci::Mask y = 0;
+  ci::Mask z = 0;
+  while (x == 0 || y == 0) {
+    x = y = z = 0;
+    for (int v = 0; v < n; ++v) {
+      const unsigned place = random() % 4;
+      (place == 0 ? x : place == 1 ? y : place == 2 ? z : x) |= place == 3 ? 0 : ci::Mask{1} << v;
+    }
+  }
+  // Appended piece by piece: GCC 12 at -O3 warns falsely about
+  // "x" + std::string (-Wrestrict, GCC bug 105329).
+  std::string text = "I(";
+  text.append(digits_of(x)).append(";").append(digits_of(y));
+  if (z != 0) text.append("|").append(digits_of(z));
+  return text.append(")");
+}
+
+// Σ c·I(...) >= one I(...) times a factor: Shannon-type with factor 0, most
+// often not with a factor above the sum's reach. Every variable is named.
+std::string random_inequality(int n, int factor, std::mt19937& random) {
+  std::string text = std::to_string(1 + random() % 3);
+  text.append(" ").append(random_term(n, random));
+  for (int k = 0; k < 4; ++k) {
+    text.append(" + ").append(std::to_string(1 + random() % 3)).append(" ").append(random_term(n, random));
+  }
+  text.append(" + 0 H(").append(digits_of((ci::Mask{1} << n) - 1)).append(") >= ");
+  if (factor == 0) return text.append("0");
+  return text.append(std::to_string(factor)).append(" ").append(random_term(n, random));
+}
+
+struct Row {
+  int n = 0;
+  bool shannon = false;
+  double solve = 0;
+  double minimise = 0;
+  double program = -1;
+  double glpsol = -1;
+  std::size_t forms_before = 0;
+  std::size_t forms_after = 0;
+  long lps = 0;
+};
+
+bool answer(const std::string& text, int n, bool minimise, core::InequalityFindings& findings) {
+  language::Inequality inequality;
+  Error error;
+  if (!language::parse_inequality(text, ci::Variables(), inequality, error)) {
+    std::fprintf(stderr, "%s: %s\n", text.c_str(), error.message.c_str());
+    return false;
+  }
+  if (!core::answer_inequality(inequality, n, std::nullopt, minimise, findings, error)) {
+    std::fprintf(stderr, "%s: %s\n", text.c_str(), error.message.c_str());
+    return false;
+  }
+  return true;
+}
+
+struct Settings {
+  int runs = 3;
+  bool skip_12 = false;
+  std::string glpsol;
+  std::string program;
+};
+
+Row measure(const std::string& text, int n, const Settings& settings) {
+  Row row{n};
+  std::vector<double> solve;
+  std::vector<double> minimise;
+  std::vector<double> program;
+  std::vector<double> glpsol;
+  const std::string lp_file =
+      (std::filesystem::temp_directory_path() / ("imset-inequality-" + std::to_string(n) + "-" + std::to_string(text.size()) + ".lp"))
+          .string();
+  for (int r = 0; r < settings.runs; ++r) {
+    core::InequalityFindings findings;
+    if (!answer(text, n, true, findings)) std::exit(1);
+    row.shannon = findings.shannon;
+    row.lps = findings.lps;
+    solve.push_back(findings.solve_seconds);
+    minimise.push_back(findings.minimise_seconds);
+    if (findings.shannon) {
+      row.forms_before = findings.certificates.front().forms_before_minimising;
+      row.forms_after = findings.certificates.front().proof.elementary.size();
+    }
+    if (!settings.glpsol.empty()) {
+      lp::write_shannon_lp(n, findings.asked, findings.given, lp_file.c_str());
+      glpsol.push_back(time_process({settings.glpsol, "--lp", lp_file}));
+    }
+    if (!settings.program.empty()) program.push_back(time_process({settings.program, "-q", "-e", text}));
+  }
+  row.solve = median(solve);
+  row.minimise = median(minimise);
+  if (!glpsol.empty()) row.glpsol = median(glpsol);
+  if (!program.empty()) row.program = median(program);
+  return row;
+}
+
+void print_row(const Row& r) {
+  std::printf("| %d | %s | %.4f | %.4f | %s | %s | %zu -> %zu | %ld |\n", r.n, r.shannon ? "yes" : "no", r.solve,
+              r.minimise, r.program < 0 ? "-" : std::to_string(r.program).c_str(),
+              r.glpsol < 0 ? "-" : std::to_string(r.glpsol).c_str(), r.forms_before, r.forms_after, r.lps);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings settings;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--runs" && i + 1 < argc) {
+      settings.runs = std::atoi(argv[++i]);
+    } else if (a == "--skip-12") {
+      settings.skip_12 = true;
+    } else if (a == "--glpsol" && i + 1 < argc) {
+      settings.glpsol = argv[++i];
+    } else if (a == "--query-program" && i + 1 < argc) {
+      settings.program = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: inequality_bench [--runs N] [--skip-12] [--glpsol PATH [--query-program PATH]]\n");
+      return 2;
+    }
+  }
+  std::mt19937 random(2718);
+  std::vector<Row> rows;
+  for (const int n : {6, 8, 10, 12}) {
+    if (n == 12 && settings.skip_12) continue;
+    for (const int factor : {0, 4}) {
+      const std::string text = random_inequality(n, factor, random);
+      std::fprintf(stderr, "n = %d: %s\n", n, text.c_str());
+      rows.push_back(measure(text, n, settings));
+    }
+  }
+  std::printf("| n | Shannon-type | LP and exact check (s) | minimising (s) | imset-query (s) | glpsol (s) | "
+              "forms before -> after | LPs |\n|---|---|---|---|---|---|---|---|\n");
+  for (const Row& r : rows) print_row(r);
+  std::printf("peak memory: %ld MB\n", peak_rss_kb() / 1024);
+  return 0;
+}

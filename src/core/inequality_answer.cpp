@@ -1,0 +1,89 @@
+#include "core/inequality_answer.h"
+
+#include "core/findings.h"
+#include "lp/shannon.h"
+
+namespace imset::core {
+
+lp::Form form_of(const language::Expression& expression, int n) {
+  lp::Form form(std::size_t{1} << n);
+  for (const language::InformationTerm& t : expression) {
+    const mpq_class c(lp::from_int64(t.coefficient.numerator), lp::from_int64(t.coefficient.denominator));
+    if (t.mutual()) {
+      form[t.x | t.z] += c;
+      form[t.y | t.z] += c;
+      form[t.x | t.y | t.z] -= c;
+    } else {
+      form[t.x | t.z] += c;
+    }
+    form[t.z] -= c;
+  }
+  for (mpq_class& c : form) c.canonicalize();
+  return form;
+}
+
+void count_inequality(Tally& tally, const InequalityFindings& findings) {
+  ++tally.queries;
+  ++tally.inequalities;
+  tally.shannon += findings.shannon ? 1 : 0;
+  tally.lps += findings.lps;
+}
+
+namespace {
+
+Error out_of_time() {
+  Error refusal = input_error("no answer within the time limit");
+  refusal.kind = Error::Kind::out_of_time;
+  return refusal;
+}
+
+lp::Form negated(const lp::Form& form) {
+  lp::Form out(form.size());
+  for (std::size_t s = 0; s < form.size(); ++s) out[s] = -form[s];
+  return out;
+}
+
+}  // namespace
+
+bool answer_inequality(const language::Inequality& inequality, int n, const lp::Deadline& deadline, bool minimise,
+                       InequalityFindings& findings, Error& refusal) {
+  if (n > max_inequality_variables) {
+    refusal =
+        input_error("an information inequality is answered over at most " + std::to_string(max_inequality_variables) +
+                    " variables, this one is over " + std::to_string(n));
+    return false;
+  }
+  findings = {};
+  findings.asked = form_of(inequality.asked.form, n);
+  for (const language::OrientedForm& g : inequality.given) {
+    findings.given.push_back({form_of(g.form, n), g.equality});
+  }
+  findings.shannon = true;
+  for (const int sign : {1, -1}) {
+    if (sign < 0 && !inequality.asked.equality) break;
+    const lp::Form form = sign > 0 ? findings.asked : negated(findings.asked);
+    lp::ShannonOutcome outcome = lp::decide_shannon(n, form, findings.given, deadline, minimise);
+    findings.lps += outcome.lps;
+    findings.solve_seconds += outcome.solve_seconds;
+    findings.minimise_seconds += outcome.minimise_seconds;
+    switch (outcome.verdict) {
+      case lp::ShannonOutcome::Verdict::proved:
+        findings.certificates.push_back({sign, std::move(outcome.proof), outcome.forms_before_minimising});
+        break;
+      case lp::ShannonOutcome::Verdict::refuted:
+        findings.shannon = false;
+        if (!findings.counterexample) findings.counterexample = std::move(outcome.counterexample);
+        break;
+      case lp::ShannonOutcome::Verdict::undecided:
+        if (lp::past(deadline)) {
+          refusal = out_of_time();
+        } else {
+          refusal = internal_error("no proof or counterexample passed its exact check");
+        }
+        return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace imset::core

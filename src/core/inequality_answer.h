@@ -1,0 +1,51 @@
+// A linear information inequality answered: Shannon-type with a proof for
+// each direction asked (an equality asks two), or not, with a polymatroid
+// that breaks it. Both are checked exactly (lp/check.h) before they are
+// handed out.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "language/inequality.h"
+#include "lp/deadline.h"
+#include "lp/information.h"
+#include "status/error.h"
+
+namespace imset::core {
+
+// The most variables an inequality is answered over: 2^N rows and
+// C(N,2)·2^(N−2) + N columns in its LP.
+inline constexpr int max_inequality_variables = 12;
+
+struct InequalityFindings {
+  struct Direction {
+    int sign = 1;  // the proof is of sign·E >= 0
+    lp::ShannonProof proof;
+    std::size_t forms_before_minimising = 0;
+  };
+  bool shannon = false;
+  std::vector<Direction> certificates;  // one per direction proved, E >= 0 first
+  std::optional<lp::Values> counterexample;
+  lp::Form asked;                // E, over the 2^N subsets
+  std::vector<lp::Given> given;  // the constraints' forms
+  long lps = 0;
+  double solve_seconds = 0;
+  double minimise_seconds = 0;
+};
+
+// The form of an expression over n variables: Σ coefficient·term, each
+// H(X|Y) = h(XY) − h(Y) and I(X;Y|Z) = h(XZ) + h(YZ) − h(XYZ) − h(Z).
+lp::Form form_of(const language::Expression& expression, int n);
+
+struct Tally;
+// Counts one inequality's answer in the closing count.
+void count_inequality(Tally& tally, const InequalityFindings& findings);
+
+// Answers the inequality over n variables; false with the reason otherwise
+// (bad_input: too many variables; out_of_time; internal: no answer passed
+// its check).
+bool answer_inequality(const language::Inequality& inequality, int n, const lp::Deadline& deadline, bool minimise,
+                       InequalityFindings& findings, Error& refusal);
+
+}  // namespace imset::core
