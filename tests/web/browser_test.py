@@ -232,8 +232,10 @@ def check_errors(page):
     page.ask("+0,1|2 -0,x")
     check("query:1:11:" in page.answer_text() and not page.nodes(), "a malformed query: message and no picture")
 
-    page.ask("+0,1 <img src=x onerror=alert(1)>")
-    check("<img" in page.answer_text() and not page.driver.find_elements(By.CSS_SELECTOR, "#answer img"),
+    # (A line with "<" is read as an inequality since those came; this one's
+    # message still quotes the markup's first character.)
+    page.ask("+0,<b>1</b>")
+    check("got '<'" in page.answer_text() and not page.driver.find_elements(By.CSS_SELECTOR, "#answer img, #answer b"),
           "message text is shown as text, never as markup")
 
     # Out of time: the answers before it kept, what to do next said.
