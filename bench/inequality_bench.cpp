@@ -108,9 +108,9 @@ Row measure(const std::string& text, int n, const Settings& settings) {
   std::vector<double> minimise;
   std::vector<double> program;
   std::vector<double> glpsol;
-  const std::string lp_file =
-      (std::filesystem::temp_directory_path() / ("imset-inequality-" + std::to_string(n) + "-" + std::to_string(text.size()) + ".lp"))
-          .string();
+  const std::string lp_file = (std::filesystem::temp_directory_path() /
+                               ("imset-inequality-" + std::to_string(n) + "-" + std::to_string(text.size()) + ".lp"))
+                                  .string();
   for (int r = 0; r < settings.runs; ++r) {
     core::InequalityFindings findings;
     if (!answer(text, n, true, findings)) std::exit(1);
@@ -170,8 +170,9 @@ int main(int argc, char** argv) {
       rows.push_back(measure(text, n, settings));
     }
   }
-  std::printf("| n | Shannon-type | LP and exact check (s) | minimising (s) | imset-query (s) | glpsol (s) | "
-              "forms before -> after | LPs |\n|---|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "| n | Shannon-type | LP and exact check (s) | minimising (s) | imset-query (s) | glpsol (s) | "
+      "forms before -> after | LPs |\n|---|---|---|---|---|---|---|---|\n");
   for (const Row& r : rows) print_row(r);
   std::printf("peak memory: %ld MB\n", peak_rss_kb() / 1024);
   return 0;

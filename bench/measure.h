@@ -19,7 +19,9 @@ namespace imset::bench {
 
 using BenchClock = std::chrono::steady_clock;
 
-inline double since(BenchClock::time_point start) { return std::chrono::duration<double>(BenchClock::now() - start).count(); }
+inline double since(BenchClock::time_point start) {
+  return std::chrono::duration<double>(BenchClock::now() - start).count();
+}
 
 inline long peak_rss_kb() {
   rusage usage{};

@@ -3,8 +3,8 @@
 
     /usr/bin/python3 bench/python_bench.py [--build build/release] [--queries 100000] [--calls 200000] [--runs 3]
 
-Goals: imset.implies at least 50,000 calls/s on five variables, and
-imset.ask_many on the random queries within twice imset-query --json's
+Goals: imset.implies at least 200,000 calls/s on five variables, and
+imset.ask_many on the random queries within 1.5 times imset-query --json's
 time on a file of the same queries. Medians of the runs.
 """
 import argparse
@@ -119,9 +119,9 @@ def main():
     print(f"| imset-query --json, {args.queries:,} queries (rays loaded, file read, JSON written) | {program_s:.3f} s | - |")
     print(f"| imset.ask_many, same queries (rays already loaded) | {module_s:.3f} s | - |")
     ratio = module_s / program_s
-    print(f"| ask_many / imset-query | {ratio:.2f}x | at most 2x: {'met' if ratio <= 2 else 'NOT met'} |")
-    print(f"| imset.implies, strings, {per_pass * passes:,} calls | {implies_rate:,.0f} calls/s | at least 50,000: "
-          f"{'met' if implies_rate >= 50_000 else 'NOT met'} |")
+    print(f"| ask_many / imset-query | {ratio:.2f}x | at most 1.5x: {'met' if ratio <= 1.5 else 'NOT met'} |")
+    print(f"| imset.implies, strings, {per_pass * passes:,} calls | {implies_rate:,.0f} calls/s | at least 200,000: "
+          f"{'met' if implies_rate >= 200_000 else 'NOT met'} |")
     print(f"| imset.implies, tuples of indices, same calls | {tuple_rate:,.0f} calls/s | - |")
     print(f"| imset-query, the same questions as \"premises -statement\" lines | {program_rate:,.0f} queries/s | - |")
 

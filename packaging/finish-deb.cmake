@@ -23,7 +23,7 @@ endfunction()
 # CPACK_STRIP_FILES has stripped the programs and the Python module; like
 # dh_strip, also drop the compiler's version notes, which only make
 # packages differ.
-file(GLOB programs "${usr}/bin/*" "${usr}/lib/python3/dist-packages/*.so")
+file(GLOB programs "${usr}/bin/*" "${usr}/lib/python3/dist-packages/imset/*.so")
 foreach(program IN LISTS programs)
   execute_process(COMMAND "${CPACK_IMSET_STRIP}" --remove-section=.comment "${program}"
                   RESULT_VARIABLE status)

@@ -18,7 +18,7 @@ struct Tally {
   std::size_t queries = 0;
   std::size_t models = 0;
   std::size_t without_ray = 0;
-  long lps = 0;  // linear programs solved, by either engine's certificates too
+  long lps = 0;                  // linear programs solved, by either engine's certificates too
   std::size_t inequalities = 0;  // information inequalities among the queries
   std::size_t shannon = 0;       // those found Shannon-type
 };

@@ -53,7 +53,8 @@ std::string latex_measure(const InformationTerm& t, const ci::Variables& variabl
 std::string latex_fraction(const language::Fraction& f, bool first) {
   std::string text = f.numerator < 0 ? (first ? "-" : " - ") : (first ? "" : " + ");
   const std::int64_t numerator = f.numerator < 0 ? -f.numerator : f.numerator;
-  if (f.denominator != 1) return text + "\\tfrac{" + std::to_string(numerator) + "}{" + std::to_string(f.denominator) + "}";
+  if (f.denominator != 1)
+    return text + "\\tfrac{" + std::to_string(numerator) + "}{" + std::to_string(f.denominator) + "}";
   return numerator == 1 ? text : text + std::to_string(numerator);
 }
 
@@ -198,9 +199,9 @@ nlohmann::ordered_json json_inequality(const std::string& source, std::uint32_t 
 
 void print_json_inequality(Output& out, const language::QueryInputs& inputs, const language::SourcedQuery& query,
                            const InequalityFindings& findings, ProofDetails details) {
-  const nlohmann::ordered_json object = json_inequality(inputs.sources[query.source].name, query.line,
-                                                        *query.inequality, inputs.variables[query.variables],
-                                                        findings, details);
+  const nlohmann::ordered_json object =
+      json_inequality(inputs.sources[query.source].name, query.line, *query.inequality,
+                      inputs.variables[query.variables], findings, details);
   out.write_text(object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
   out.write_char('\n');
 }

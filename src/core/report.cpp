@@ -61,7 +61,6 @@ void write_source(Output& out, const language::QueryInputs& inputs, const langua
 
 namespace {
 
-
 // "{0,1}=1 {0,2}=0 ...": the values on the subsets of two or more
 // variables; the empty set and the singletons are 0.
 void write_values(Output& out, const lp::Values& values, const ci::Variables& variables) {
@@ -96,7 +95,11 @@ void write_listed(Output& out, const Statements& statements, const ci::Variables
 void write_witness(Output& out, const Findings& findings, const ci::Variables& variables, bool with_values) {
   out.write_text("model exists; witness model: ");
   write_listed(out, findings.witness_holds, variables, "no statement holds");
-  if (findings.index == nullptr) {
+  if (findings.index == nullptr && findings.lps == 0) {
+    // The LP engine's seed models (sums of convex functions of |S ∩ T|)
+    // answered before any linear program.
+    out.write_text("\n  witness: a sum of seed models, found without a linear program and checked exactly");
+  } else if (findings.index == nullptr) {
     out.write_text("\n  witness: found by linear programming (");
     out.write_int(findings.lps);
     out.write_text(findings.lps == 1 ? " LP) and checked exactly" : " LPs) and checked exactly");

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -14,8 +15,10 @@
 #include "core/data_path.h"
 #include "core/inequality_answer.h"
 #include "core/inequality_report.h"
+#include "core/picture.h"
 #include "core/report.h"
 #include "core/responder.h"
+#include "imset-query/picture_files.h"
 #include "input/vector_file.h"
 #include "language/query_sources.h"
 #include "language/statement.h"
@@ -49,7 +52,16 @@ struct Options {
   std::string variables;
   std::string engine = "auto";
   double time_limit = 0;  // seconds; 0 for none
+  std::string svg_folder;
 };
+
+// CLI11's own range check would quote its bound, a number of 300 digits.
+std::string positive_seconds(const std::string& text) {
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || !(seconds > 0)) return "give a positive number of seconds, not " + text;
+  return "";
+}
 
 void define_options(CLI::App& app, Options& options) {
   app.add_option("files", options.files, "Query files, one query per line; - for standard input")->type_name("FILE");
@@ -80,8 +92,11 @@ void define_options(CLI::App& app, Options& options) {
       ->check(CLI::IsMember({"auto", "rays", "lp"}))
       ->type_name("ENGINE");
   app.add_option("--time-limit", options.time_limit, "Give up a query after this many seconds (status 2)")
-      ->check(CLI::PositiveNumber)
+      ->check(CLI::Validator(positive_seconds, "", ""))
       ->type_name("SECONDS");
+  app.add_option("--svg", options.svg_folder,
+                 "Also draw each witness model on the lattice of subsets, into DIR/query-K.svg for the K-th answer")
+      ->type_name("DIR");
   app.set_version_flag("--version", std::string("imset-query ") + IMSET_VERSION);
   app.footer(
       "A query is one line of statements, each signed: +A,B|C asks that the sets A and B\n"
@@ -110,9 +125,9 @@ int print_and_exit(const CLI::App& app, const CLI::Error& e, Output& out) {
 // or a bad option), or -1 to go on.
 int parse_options(int argc, char** argv, Options& options, Output& out) {
   CLI::App app{
-      "Answers conditional-independence questions over {0,1,2,3,4}: does a structural\n"
-      "model exist in which the + statements hold and the - statements fail, which\n"
-      "statements do the + statements imply, and which extreme ray realises the query.",
+      "Answers conditional-independence questions over 2 to 12 variables: does a\n"
+      "structural model exist in which the + statements hold and the - statements fail,\n"
+      "which statements do the + statements imply, and which extreme ray realises it.",
       "imset-query"};
   define_options(app, options);
   try {
@@ -201,9 +216,8 @@ int write_vectors(Output& out, const language::QueryInputs& inputs) {
     return bad_input;
   }
   for (const language::SourcedQuery& query : inputs.queries) {
-    const std::string fault = query.inequality
-                                  ? "an information inequality, which a vector file cannot hold"
-                                  : language::vector_fault(query.query, inputs.variables[query.variables]);
+    const std::string fault = query.inequality ? "an information inequality, which a vector file cannot hold"
+                                               : language::vector_fault(query.query, inputs.variables[query.variables]);
     if (!fault.empty()) {
       say(inputs.sources[query.source].name + ":" + std::to_string(query.line) + ": " + fault);
       return bad_input;
@@ -242,7 +256,7 @@ core::AnswerSettings answer_settings(const Options& options) {
   settings.closure = options.json || options.implied;
   settings.implied_beyond = !options.json && options.implied;
   settings.witness_holds = !options.json;
-  settings.model = options.json || options.values;
+  settings.model = options.json || options.values || !options.svg_folder.empty();
   settings.certify = options.certify;
   settings.time_limit = options.time_limit;
   return settings;
@@ -283,7 +297,7 @@ class AnswerPrinter {
     } else {
       core::print_text_answer(out_, inputs, query, findings, {options_.implied, options_.values, options_.certify});
     }
-    return 0;
+    return options_.svg_folder.empty() ? 0 : draw(inputs, query, findings);
   }
 
   int prove_and_print(const language::QueryInputs& inputs, const language::SourcedQuery& query) {
@@ -304,6 +318,25 @@ class AnswerPrinter {
   }
 
   std::size_t answered() const { return tally_.queries; }
+
+  // The witness into the --svg folder, if there is one; 0, or 1 after
+  // saying why it could not be written.
+  int draw(const language::QueryInputs& inputs, const language::SourcedQuery& query, const core::Findings& findings) {
+    // Named as the text output names the query: "FILE:LINE" or "-e N".
+    const language::Source& source = inputs.sources[query.source];
+    const std::string place = source.kind == language::SourceKind::command_line
+                                  ? source.name
+                                  : source.name + ":" + std::to_string(query.line);
+    const auto picture = core::witness_picture(place, query.query, inputs.variables[query.variables], findings);
+    std::string why;
+    if (picture &&
+        !write_picture(picture_file(options_.svg_folder, tally_.queries), core::lattice_svg(*picture), why)) {
+      out_.flush();
+      say(why);
+      return exit_status::failure;
+    }
+    return 0;
+  }
 
   void finish() {
     if (!options_.json) core::print_text_tally(out_, tally_);
@@ -370,6 +403,10 @@ int run(int argc, char** argv, Output& out) {
   language::QueryInputs inputs;
   if (!read_queries(options, inputs)) return bad_input;
   if (options.to_vectors) return write_vectors(out, inputs);
+  if (std::string why; !options.svg_folder.empty() && !prepare_picture_folder(options.svg_folder, why)) {
+    say(why);
+    return bad_input;
+  }
 
   AnswerPrinter printer(options, out);
   for (const language::SourcedQuery& query : inputs.queries) {

@@ -92,8 +92,8 @@ bool read_integer(const Reader& r, std::size_t& i, std::size_t end, std::int64_t
   while (i < end && r.line[i] >= '0' && r.line[i] <= '9') {
     value = value * 10 + (r.line[i] - '0');
     if (value > max_coefficient) {
-      return r.fail(start, "coefficient too large: numerators and denominators are at most " +
-                               std::to_string(max_coefficient));
+      return r.fail(
+          start, "coefficient too large: numerators and denominators are at most " + std::to_string(max_coefficient));
     }
     ++i;
   }

@@ -31,9 +31,9 @@ struct Source {
 struct SourcedQuery {
   Query query;
   std::shared_ptr<const Inequality> inequality;  // when the line asks an information inequality instead
-  std::uint32_t source;     // index into QueryInputs::sources
-  std::uint32_t line;       // line in the source, -e index, or vector number
-  std::uint32_t variables;  // index into QueryInputs::variables: the names it was asked in
+  std::uint32_t source;                          // index into QueryInputs::sources
+  std::uint32_t line;                            // line in the source, -e index, or vector number
+  std::uint32_t variables;                       // index into QueryInputs::variables: the names it was asked in
 };
 
 struct QueryInputs {

@@ -22,8 +22,6 @@ bool fail(Error& error, std::size_t offset, std::string message) {
   return false;
 }
 
-
-
 const char* place_name(Place place) {
   switch (place) {
     case Place::first:
@@ -56,7 +54,6 @@ bool expected(Error& error, std::string_view text, std::size_t i, const std::str
   if (i >= text.size()) return fail(error, i, "missing " + what);
   return fail(error, i, "expected " + what + ", got " + shown_character(text, i));
 }
-
 
 // A run of one-character names from text[i] on, into `place`.
 bool read_run(std::string_view text, std::size_t& i, Place place, const ci::Variables& variables, ci::Statement& s,

@@ -7,6 +7,8 @@
 #include "lp/exact_system.h"
 #include "lp/glpk_problem.h"
 #include "lp/rational.h"
+#include "lp/shannon_rows.h"
+#include "lp/shannon_seeds.h"
 
 namespace imset::lp {
 namespace {
@@ -42,14 +44,24 @@ using Entries = std::vector<std::pair<int, Integer>>;  // (row = subset mask, co
 // columns, only those the duals ever ask for.
 class ShannonLp {
  public:
-  ShannonLp(int n, const Form& form, std::span<const Given> given)
+  // Over the rows of `subsets` (nonempty masks, ascending, the whole set
+  // among them), and only the forms that lie within them.
+  ShannonLp(int n, const Form& form, std::span<const Given> given, const std::vector<ci::Mask>& subsets)
       : n_(n), forms_(elementary_forms(n)), target_(integral(form)), given_(given) {
     for (const Given& g : given) givens_.push_back(integral(g.form));
+    row_of_.assign(std::size_t{1} << n, 0);
+    row_mask_.push_back(0);
+    for (const ci::Mask s : subsets) {
+      row_of_[s] = static_cast<int>(row_mask_.size());
+      row_mask_.push_back(s);
+    }
     build();
   }
 
   GlpkProblem& problem() { return problem_; }
-  int rows() const { return (1 << n_) - 1; }
+  int n() const { return n_; }
+  int rows() const { return static_cast<int>(row_mask_.size()) - 1; }
+  ci::Mask row_mask(int row) const { return row_mask_[static_cast<std::size_t>(row)]; }
   int t_column() const { return 1; }
   int given_column(std::size_t i) const { return 2 + static_cast<int>(i); }
   int first_artificial() const { return 2 + static_cast<int>(givens_.size()); }
@@ -96,26 +108,29 @@ class ShannonLp {
   std::vector<Integral> givens_;
   std::span<const Given> given_;
   GlpkProblem problem_;
-  std::vector<int> taken_;       // form index of each form column, in order
-  std::vector<char> is_taken_;   // by form index
-  std::vector<mpq_class> cost_;  // objective coefficient by column
-  mpq_class form_cost_ = 0;      // of a form column when it is added
+  std::vector<int> row_of_;         // by subset mask; 0 for a subset with no row
+  std::vector<ci::Mask> row_mask_;  // by row, entry 0 unused
+  std::vector<int> taken_;          // form index of each form column, in order
+  std::vector<char> is_taken_;      // by form index
+  std::vector<mpq_class> cost_;     // objective coefficient by column
+  mpq_class form_cost_ = 0;         // of a form column when it is added
   mpq_class artificial_cost_ = -1000;
 };
 
 Entries ShannonLp::entries(int column) const {
   Entries out;
   const auto add = [&](ci::Mask subset, const Integer& c) {
-    if (subset != 0 && c != 0) out.emplace_back(static_cast<int>(subset), c);
+    const int row = row_of_[subset];
+    if (row > 0 && c != 0) out.emplace_back(row, c);
   };
   if (column == t_column()) {
-    add(static_cast<ci::Mask>(rows()), -1);
+    add(static_cast<ci::Mask>((1 << n_) - 1), -1);
   } else if (column < first_artificial()) {
     const Integral& g = givens_[static_cast<std::size_t>(column - given_column(0))];
     for (std::size_t s = 1; s < g.values.size(); ++s) add(static_cast<ci::Mask>(s), g.values[s]);
   } else if (column < first_form_column()) {
     const int k = column - first_artificial();
-    add(static_cast<ci::Mask>(k / 2 + 1), k % 2 == 0 ? 1 : -1);
+    out.emplace_back(k / 2 + 1, k % 2 == 0 ? 1 : -1);
   } else {
     const ElementaryForm& f =
         forms_[static_cast<std::size_t>(taken_[static_cast<std::size_t>(column - first_form_column())])];
@@ -171,7 +186,7 @@ void ShannonLp::build() {
     }
   }
   problem_.load_matrix(ia, ja, ar);
-  for (int s = 1; s <= rows(); ++s) problem_.set_row_fixed(s, target_.values[static_cast<std::size_t>(s)].get_d());
+  for (int r = 1; r <= rows(); ++r) problem_.set_row_fixed(r, target_.values[row_mask(r)].get_d());
   for (std::size_t i = 0; i < given_.size(); ++i) {
     if (given_[i].equality) {
       problem_.set_column_free(given_column(i));
@@ -208,14 +223,18 @@ void ShannonLp::add_form_columns(const std::vector<int>& forms) {
 }
 
 std::vector<int> ShannonLp::priced_out() const {
-  std::vector<double> y(static_cast<std::size_t>(rows()) + 1, 0.0);
-  for (int s = 1; s <= rows(); ++s) y[static_cast<std::size_t>(s)] = problem_.row_dual(s);
+  std::vector<double> y(row_of_.size(), 0.0);  // by subset mask
+  for (int r = 1; r <= rows(); ++r) y[row_mask(r)] = problem_.row_dual(r);
   // A form's reduced cost is its cost − y·form.
   const double cost = form_cost_.get_d();
   std::vector<std::pair<double, int>> attractive;
   for (std::size_t e = 0; e < forms_.size(); ++e) {
     if (is_taken_[e] != 0) continue;
     const ElementaryForm& f = forms_[e];
+    if (row_of_[f.i | f.j | f.k] == 0 || row_of_[f.i | f.k] == 0 || (f.mutual() && row_of_[f.j | f.k] == 0) ||
+        (f.k != 0 && row_of_[f.k] == 0)) {
+      continue;  // not within the rows
+    }
     double value = y[f.i | f.k] - y[f.k];
     if (f.mutual()) value += y[f.j | f.k] - y[f.i | f.j | f.k];
     const double reduced = cost - value;
@@ -279,8 +298,8 @@ std::optional<ShannonProof> floating_proof(ShannonLp& lp, const Form& form) {
 
 // The row duals are the polymatroid, up to a positive factor.
 std::optional<Values> floating_counterexample(ShannonLp& lp, const Form& form) {
-  std::vector<double> y{0.0};
-  for (int s = 1; s <= lp.rows(); ++s) y.push_back(lp.problem().row_dual(s));
+  std::vector<double> y(std::size_t{1} << lp.n(), 0.0);
+  for (int r = 1; r <= lp.rows(); ++r) y[lp.row_mask(r)] = lp.problem().row_dual(r);
   Values h;
   if (!integers_from_doubles(y, h)) return std::nullopt;
   if (lp.refutes(h, form)) return h;
@@ -323,7 +342,7 @@ std::optional<BasisSystem> basis_system(ShannonLp& lp) {
 
 std::optional<ShannonProof> basis_proof(ShannonLp& lp, const BasisSystem& system, const Form& form) {
   std::vector<mpq_class> b;
-  for (const int s : system.rows) b.emplace_back(lp.target().values[static_cast<std::size_t>(s)]);
+  for (const int r : system.rows) b.emplace_back(lp.target().values[lp.row_mask(r)]);
   const auto x = solve_exactly(system.matrix, b);
   if (!x) return std::nullopt;
   std::vector<mpq_class> full(static_cast<std::size_t>(lp.columns()) + 1, 0);
@@ -343,9 +362,9 @@ std::optional<Values> basis_counterexample(ShannonLp& lp, const BasisSystem& sys
   const auto y = solve_exactly(transposed(system.matrix), costs);
   if (!y) return std::nullopt;
   const Integer d = common_denominator(*y);
-  Values h(static_cast<std::size_t>(lp.rows()) + 1, 0);
+  Values h(std::size_t{1} << lp.n(), 0);
   for (std::size_t r = 0; r < system.rows.size(); ++r) {
-    h[static_cast<std::size_t>(system.rows[r])] = d / (*y)[r].get_den() * (*y)[r].get_num();
+    h[lp.row_mask(system.rows[r])] = d / (*y)[r].get_den() * (*y)[r].get_num();
   }
   if (lp.refutes(h, form)) return h;
   for (Integer& v : h) v = -v;
@@ -410,13 +429,50 @@ void minimise_proof(ShannonLp& lp, const Form& form, const Deadline& deadline, S
   out.minimise_seconds = seconds_since(start);
 }
 
+std::vector<ci::Mask> every_subset(int n) {
+  std::vector<ci::Mask> all;
+  for (ci::Mask s = 1; s < (ci::Mask{1} << n); ++s) all.push_back(s);
+  return all;
+}
+
+// A proof from the LP over the rows of proof_rows, when they are few
+// enough to be worth a try (a quarter of all at most) and it finds one.
+bool proved_within_few_rows(int n, const Form& form, std::span<const Given> given, const Deadline& deadline,
+                            bool minimise, ShannonOutcome& out) {
+  const std::vector<ci::Mask> rows = proof_rows(n, form, given);
+  if (4 * rows.size() > (std::size_t{1} << n)) return false;
+  ShannonLp narrow(n, form, given, rows);
+  if (!narrow.solve(deadline, out.lps) || narrow.problem().objective_value() < -1e-9) return false;
+  ShannonOutcome found;
+  if (!(read_optimum(narrow, form, found, true) || read_basis(narrow, form, found)) ||
+      found.verdict != ShannonOutcome::Verdict::proved) {
+    return false;
+  }
+  out.verdict = found.verdict;
+  out.proof = std::move(found.proof);
+  out.forms_before_minimising = out.proof.elementary.size();
+  if (minimise && !out.proof.elementary.empty()) minimise_proof(narrow, form, deadline, out);
+  return true;
+}
+
 }  // namespace
 
 ShannonOutcome decide_shannon(int n, const Form& form, std::span<const Given> given, const Deadline& deadline,
                               bool minimise) {
   const Clock::time_point start = Clock::now();
   ShannonOutcome out;
-  ShannonLp lp(n, form, given);
+  if (auto h = uniform_matroid_counterexample(n, form, given)) {
+    out.verdict = ShannonOutcome::Verdict::refuted;
+    out.counterexample = std::move(*h);
+    out.seeded = true;
+    out.solve_seconds = seconds_since(start);
+    return out;
+  }
+  if (proved_within_few_rows(n, form, given, deadline, minimise, out)) {
+    out.solve_seconds = seconds_since(start) - out.minimise_seconds;
+    return out;
+  }
+  ShannonLp lp(n, form, given, every_subset(n));
   if (!lp.solve(deadline, out.lps)) return out;
   if (!answer_from_optimum(lp, form, out)) out.verdict = ShannonOutcome::Verdict::undecided;
   out.solve_seconds = seconds_since(start);
@@ -427,7 +483,7 @@ ShannonOutcome decide_shannon(int n, const Form& form, std::span<const Given> gi
 }
 
 void write_shannon_lp(int n, const Form& form, std::span<const Given> given, const char* path) {
-  ShannonLp lp(n, form, given);
+  ShannonLp lp(n, form, given, every_subset(n));
   lp.state_whole();
   lp.problem().write_cplex_lp(path);
 }

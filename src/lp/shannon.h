@@ -13,7 +13,8 @@
 // floating solution, else from the final basis solved in rationals, else
 // after GLPK's rational simplex.
 //
-// A proof is then made smaller: with t held at 0, minimising Σ z_e from
+// Before the LP, the rank functions of uniform matroids are tried as
+// counterexamples (shannon_seeds.h). A proof is then made smaller: with t held at 0, minimising Σ z_e from
 // the optimal basis (a warm start) tends to leave few elementary forms.
 #pragma once
 
@@ -30,6 +31,7 @@ struct ShannonOutcome {
   ShannonProof proof;     // proved: checked
   Values counterexample;  // refuted: checked, 2^n integers
   std::size_t forms_before_minimising = 0;
+  bool seeded = false;  // refuted by a uniform matroid before any LP (shannon_seeds.h)
   long lps = 0;
   double solve_seconds = 0;     // the deciding LP and its exact reading
   double minimise_seconds = 0;  // the smaller proof's LP and its reading

@@ -95,8 +95,7 @@ Asked parse_asked(std::string_view text, const ci::Variables& variables) {
     }
     const int n = line.inequality ? language::variable_count(*line.inequality, reader.variables())
                                   : language::variable_count(line.query, reader.variables());
-    asked = Asked{std::move(line.query),
-                  n == reader.variables().size() ? reader.variables() : ci::Variables::digits(n),
+    asked = Asked{std::move(line.query), n == reader.variables().size() ? reader.variables() : ci::Variables::digits(n),
                   std::move(line.inequality)};
     asked_line = line.number;
   }

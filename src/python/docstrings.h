@@ -80,6 +80,15 @@ Raises ValueError with imset-query's message for a faulty query, the
 position given as "column N" (and "line L" for a string of several lines).
 )";
 
+inline constexpr const char* show_doc =
+    R"(_show_parts(query, variables=None, implied=False, time_limit=None) -> tuple[dict, str, str | None]
+
+The parts of imset.show's answer: ask's dict, imset-query's text of the
+answer (with its "implied:" line when implied is true) and the witness
+model drawn on the lattice of subsets as an SVG document, or None when no
+structural model exists. Arguments as for ask.
+)";
+
 inline constexpr const char* ask_many_doc =
     R"(ask_many(queries, variables=None, implied=False, time_limit=None) -> list[dict]
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,16 @@
 #include "core/data_path.h"
 #include "core/inequality_answer.h"
 #include "core/inequality_report.h"
+#include "core/picture.h"
 #include "core/report.h"
 #include "core/responder.h"
 #include "language/query.h"
+#include "language/query_sources.h"
 #include "python/arguments.h"
 #include "python/docstrings.h"
 #include "python/to_python.h"
 #include "rays/ray_index.h"
+#include "text/output.h"
 
 #ifndef IMSET_PYTHON_INSTALL_DIR
 #error "IMSET_PYTHON_INSTALL_DIR and IMSET_VERSION must be defined by the build"
@@ -53,9 +57,10 @@ std::shared_ptr<const RayIndex> load_index(const std::string& path) {
   return index;
 }
 
-// Where the shipped types are for this module: the installed data beside
-// its prefix, the source tree's for a module in the build directory, or
-// the configured data directory.
+// Where the shipped types are for this module: in the package's data/ (a
+// wheel carries them there), the installed data beside its prefix, the
+// source tree's for a module in the build directory, or the configured
+// data directory.
 std::string module_rays_path() {
   Dl_info info{};
   if (dladdr(reinterpret_cast<const void*>(&module_rays_path), &info) == 0 || info.dli_fname == nullptr) {
@@ -64,7 +69,10 @@ std::string module_rays_path() {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path module = fs::weakly_canonical(info.dli_fname, error);
-  fs::path prefix = module.parent_path();
+  const fs::path packaged = module.parent_path() / "data" / types_file_name;
+  if (fs::is_regular_file(packaged, error)) return packaged.string();
+  // The package folder imset/ sits in the install folder under the prefix.
+  fs::path prefix = module.parent_path().parent_path();
   const fs::path install_dir(IMSET_PYTHON_INSTALL_DIR);
   for (auto part = install_dir.begin(); part != install_dir.end(); ++part) prefix = prefix.parent_path();
   return rays_path_for(module.string(), prefix.string());
@@ -94,19 +102,22 @@ std::shared_ptr<const RayIndex> loaded_rays() {
 }
 
 // A Responder per thread and kind of answer, as imset-query's --json
-// makes them: it keeps scratch space and the LP engines of each size.
-Responder& thread_responder(const std::shared_ptr<const RayIndex>& index, bool beyond, bool closure) {
+// makes them (show's, for the text too, as imset-query's text): it keeps
+// scratch space and the LP engines of each size.
+Responder& thread_responder(const std::shared_ptr<const RayIndex>& index, bool beyond, bool closure,
+                            bool text = false) {
   struct Held {
     std::shared_ptr<const RayIndex> index;
     std::unique_ptr<Responder> responder;
   };
-  thread_local std::array<Held, 4> held;
-  Held& slot = held[(beyond ? 2U : 0U) + (closure ? 1U : 0U)];
+  thread_local std::array<Held, 8> held;
+  Held& slot = held[(text ? 4U : 0U) + (beyond ? 2U : 0U) + (closure ? 1U : 0U)];
   if (slot.index != index || !slot.responder) {
     AnswerSettings settings;
     settings.closure = closure;
     settings.implied_beyond = beyond;
     settings.model = closure;
+    settings.witness_holds = text;
     slot.responder = std::make_unique<Responder>(settings, [index](Error&) { return index.get(); });
     slot.index = index;
   }
@@ -135,8 +146,8 @@ class TimedOut : public std::runtime_error {
 // Findings for one query, checked as imset-query checks them; time_limit
 // in seconds, 0 for none.
 Findings findings_of(const Query& query, const ci::Variables& variables, const std::shared_ptr<const RayIndex>& index,
-                     bool beyond, bool closure, double time_limit) {
-  Responder& responder = thread_responder(index, beyond, closure);
+                     bool beyond, bool closure, double time_limit, bool text = false) {
+  Responder& responder = thread_responder(index, beyond, closure, text);
   responder.set_time_limit(time_limit);
   Findings findings;
   Error refusal;
@@ -166,10 +177,7 @@ nlohmann::ordered_json json_proved(const Asked& asked, std::uint32_t line, doubl
   return json_inequality(python_source, line, *asked.inequality, asked.variables, findings, {latex});
 }
 
-nlohmann::ordered_json json_asked(const Asked& asked, std::uint32_t line, const std::shared_ptr<const RayIndex>& index,
-                                  bool implied, double time_limit) {
-  if (asked.inequality) return json_proved(asked, line, time_limit, false);
-  const Findings findings = findings_of(asked.query, asked.variables, index, implied, true, time_limit);
+nlohmann::ordered_json json_of(const Asked& asked, std::uint32_t line, const Findings& findings, bool implied) {
   nlohmann::ordered_json object = json_answer(python_source, line, asked.query, asked.variables, findings, false);
   if (implied) {
     nlohmann::ordered_json beyond = nlohmann::ordered_json::array();
@@ -179,9 +187,79 @@ nlohmann::ordered_json json_asked(const Asked& asked, std::uint32_t line, const 
   return object;
 }
 
+nlohmann::ordered_json json_asked(const Asked& asked, std::uint32_t line, const std::shared_ptr<const RayIndex>& index,
+                                  bool implied, double time_limit) {
+  if (asked.inequality) return json_proved(asked, line, time_limit, false);
+  return json_of(asked, line, findings_of(asked.query, asked.variables, index, implied, true, time_limit), implied);
+}
+
+// An inequality shown: its answer and imset-query's words; no picture.
+void show_inequality(const Asked& asked, double time_limit, nlohmann::ordered_json& json, std::string& text) {
+  AnswerSettings settings;
+  settings.time_limit = time_limit;
+  Responder responder(settings, [](Error&) -> const RayIndex* { return nullptr; });
+  InequalityFindings findings;
+  Error refusal;
+  if (!responder.prove(*asked.inequality, asked.variables, findings, refusal)) raise(refusal);
+  QueryInputs inputs;
+  const std::uint32_t source = add_source(python_source, SourceKind::text, inputs);
+  add_inequality(asked.inequality, source, 1, add_variables(asked.variables, inputs), inputs);
+  json = json_inequality(python_source, 1, *asked.inequality, asked.variables, findings, {});
+  Output writer(text);
+  print_text_inequality(writer, inputs, inputs.queries.front(), findings, {});
+  writer.flush();
+}
+
+// What imset.show shows, into `json`, `text` and `svg`: ask's answer,
+// imset-query's text of it (with --implied's line when asked) and the
+// witness's picture, if any.
+void show_answer(const Asked& asked, const std::shared_ptr<const RayIndex>& index, bool implied, double time_limit,
+                 nlohmann::ordered_json& json, std::string& text, std::optional<std::string>& svg) {
+  if (asked.inequality) {
+    show_inequality(asked, time_limit, json, text);
+    return;
+  }
+  const Findings findings = findings_of(asked.query, asked.variables, index, implied, true, time_limit, true);
+  QueryInputs inputs;
+  const std::uint32_t source = add_source(python_source, SourceKind::text, inputs);
+  add_query(asked.query, source, 1, add_variables(asked.variables, inputs), inputs);
+  json = json_of(asked, 1, findings, implied);
+  Output writer(text);
+  print_text_answer(writer, inputs, inputs.queries.front(), findings, {.implied = implied});
+  writer.flush();
+  const auto picture = witness_picture("", asked.query, asked.variables, findings);
+  if (picture) svg = lattice_svg(*picture);
+}
+
+// The answers of ask_many are trees of new dicts and lists that can hold no
+// cycle, and Python's cyclic collector would scan them again and again as
+// they pile up: measured, more than half the time of 100,000 answers. It is
+// paused while they are built (for the whole process, as gc.disable would)
+// and restored as it was, whatever happens.
+class CollectorPaused {
+ public:
+  CollectorPaused() : gc_(py::module_::import("gc")), paused_(gc_.attr("isenabled")().cast<bool>()) {
+    if (paused_) gc_.attr("disable")();
+  }
+  CollectorPaused(const CollectorPaused&) = delete;
+  CollectorPaused& operator=(const CollectorPaused&) = delete;
+  ~CollectorPaused() {
+    if (!paused_) return;
+    try {
+      gc_.attr("enable")();
+    } catch (const py::error_already_set&) {
+      // gc.enable does not fail; nothing is left to do if it did.
+    }
+  }
+
+ private:
+  py::module_ gc_;
+  bool paused_;
+};
+
 }  // namespace
 
-PYBIND11_MODULE(imset, m) {
+PYBIND11_MODULE(_imset, m) {
   // Each docstring starts with its signature in Python's words.
   py::options options;
   options.disable_function_signatures();
@@ -232,6 +310,24 @@ PYBIND11_MODULE(imset, m) {
       py::arg("latex") = false);
 
   m.def(
+      "_show_parts",
+      [](const std::string& query, const py::object& variables, bool implied, const py::object& time_limit) {
+        const double seconds = check_time_limit(time_limit);
+        const ci::Variables names = variables_from(variables);
+        const std::shared_ptr<const RayIndex> index = loaded_rays();
+        nlohmann::ordered_json json;
+        std::string text;
+        std::optional<std::string> svg;
+        {
+          const py::gil_scoped_release release;
+          show_answer(parse_asked(query, names), index, implied, seconds, json, text, svg);
+        }
+        return py::make_tuple(to_python(json), text, svg ? py::object(py::str(*svg)) : py::object(py::none()));
+      },
+      show_doc, py::arg("query"), py::arg("variables") = py::none(), py::arg("implied") = false,
+      py::arg("time_limit") = py::none());
+
+  m.def(
       "ask_many",
       [](const py::iterable& queries, const py::object& variables, bool implied, const py::object& time_limit) {
         const double seconds = check_time_limit(time_limit);
@@ -254,6 +350,7 @@ PYBIND11_MODULE(imset, m) {
         // Answered in blocks: the JSON of all at once would take far more
         // memory than the dicts.
         constexpr std::size_t block = 256;
+        const CollectorPaused paused;
         py::list answers(asked.size());
         std::vector<nlohmann::ordered_json> objects;
         for (std::size_t start = 0; start < asked.size(); start += block) {

@@ -19,6 +19,7 @@
 #include "core/findings.h"
 #include "core/inequality_answer.h"
 #include "core/inequality_report.h"
+#include "core/picture.h"
 #include "core/report.h"
 #include "core/responder.h"
 #include "language/query_sources.h"
@@ -295,10 +296,43 @@ std::string ask_in_parts(const std::string& text, const std::string& options, em
   return reply_text(reply);
 }
 
+// A model as the page hands it over: names, values (numbers, or decimal
+// strings past 64 bits), marks ({statement, holds, sets: [A, B, C]}) and a
+// title; thrown json errors for a malformed one.
+LatticePicture picture_of(const Json& given) {
+  LatticePicture picture;
+  picture.names = given.at("names").get<std::vector<std::string>>();
+  for (const Json& value : given.at("values")) {
+    // A decimal string is read whole by GMP (it throws on one that is not).
+    picture.values.push_back(value.is_string() ? lp::Integer(value.get<std::string>())
+                                               : lp::from_int64(value.get<std::int64_t>()));
+  }
+  for (const Json& mark : given.at("marks")) {
+    const Json& sets = mark.at("sets");
+    picture.marks.push_back(
+        {mark.at("statement").get<std::string>(), mark.at("holds").get<bool>(),
+         ci::Statement{sets.at(0).get<ci::Mask>(), sets.at(1).get<ci::Mask>(), sets.at(2).get<ci::Mask>()}});
+  }
+  picture.title = given.value("title", std::string("witness model on the lattice of subsets"));
+  return picture;
+}
+
+// The page's picture of a model, drawn by the same writer as imset-query
+// --svg and imset.show: {"svg": text}, or {"error": message}.
+std::string picture(const std::string& model) {
+  try {
+    const Json given = Json::parse(model);
+    return reply_text(Json{{"svg", lattice_svg(picture_of(given))}});
+  } catch (const std::exception& e) {
+    return reply_text(Json{{"error", std::string("cannot draw the model: ") + e.what()}});
+  }
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(imset_web) {
   emscripten::function("load", &load);
   emscripten::function("ask", &ask);
   emscripten::function("ask_in_parts", &ask_in_parts);
+  emscripten::function("picture", &picture);
 }

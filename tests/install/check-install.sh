@@ -50,9 +50,9 @@ if [[ -x $prefix/bin/imset-query ]]; then
     "$(dirname "$golden")/example-queries.out" || exit 1
 fi
 # The Python module, where built, answers from the installed types.
-modules=("$prefix"/lib/python3*/dist-packages/imset.*.so)
+modules=("$prefix"/lib/python3*/dist-packages/imset/_imset.*.so)
 if [[ -f ${modules[0]} ]]; then
-  answer=$(cd / && PYTHONPATH=$(dirname "${modules[0]}") /usr/bin/python3 -c 'import imset; print(imset.implies("+0,1 +0,2|1", "0,2"))')
+  answer=$(cd / && PYTHONPATH=$(dirname "$(dirname "${modules[0]}")") /usr/bin/python3 -c 'import imset; print(imset.implies("+0,1 +0,2|1", "0,2"))')
   [[ $answer == True ]] || { echo "the installed Python module answered: $answer"; exit 1; }
 fi
 echo "installed into $prefix and ran the example: output as recorded"

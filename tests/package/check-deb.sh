@@ -89,10 +89,10 @@ elif ! cmp -s "$work/out" "$golden"; then
 fi
 
 # The Python module, where packed, answers from the packed types.
-modules=("$work"/root/usr/lib/python3/dist-packages/imset.*.so)
+modules=("$work"/root/usr/lib/python3/dist-packages/imset/_imset.*.so)
 if [[ -f ${modules[0]} ]]; then
   file -b "${modules[0]}" | grep -q ', stripped' || fail "the Python module is not stripped"
-  answer=$(cd / && PYTHONPATH=$(dirname "${modules[0]}") /usr/bin/python3 -c \
+  answer=$(cd / && PYTHONPATH=$(dirname "$(dirname "${modules[0]}")") /usr/bin/python3 -c \
     'import imset; print(imset.implies("+0,1 +0,2|1", "0,2"), imset.closure("+0,1|2 +0,2|1"))') ||
     fail "the packed Python module failed"
   [[ $answer == "True ['0,1|2', '0,2|1']" ]] || fail "the packed Python module answered: $answer"

@@ -148,8 +148,8 @@ TEST(InequalityAgainstExactLp, RandomQuestionsOverThreeToSixVariables) {
         EXPECT_TRUE(referee::proof_holds(certificate, n, e.form, constraints)) << certificate.dump();
       }
       if (!exact_shannon) {
-        EXPECT_TRUE(referee::counterexample_holds(json.at("counterexample").at("entropy"), n, e.form, constraints,
-                                                  false));
+        EXPECT_TRUE(
+            referee::counterexample_holds(json.at("counterexample").at("entropy"), n, e.form, constraints, false));
       }
     }
   }

@@ -1,0 +1,42 @@
+#include "lp/shannon_rows.h"
+
+namespace imset::lp {
+
+std::vector<ci::Mask> proof_rows(int n, const Form& form, std::span<const Given> given) {
+  const ci::Mask all = (ci::Mask{1} << n) - 1;
+  std::vector<char> named(std::size_t{1} << n, 0);
+  const auto name = [&](const Form& f) {
+    for (std::size_t s = 0; s < f.size(); ++s) named[s] = named[s] != 0 || f[s] != 0 ? 1 : 0;
+  };
+  name(form);
+  for (const Given& g : given) name(g.form);
+  std::vector<ci::Mask> support;
+  for (std::size_t s = 0; s < named.size(); ++s) {
+    if (named[s] != 0) support.push_back(static_cast<ci::Mask>(s));
+  }
+  std::vector<char> in(named.size(), 0);
+  for (const ci::Mask a : support) {
+    for (const ci::Mask b : support) {
+      if ((a & b) != a) continue;
+      const ci::Mask free = b & ~a;
+      for (ci::Mask extra = free;; extra = (extra - 1) & free) {
+        in[a | extra] = 1;
+        if (extra == 0) break;
+      }
+    }
+    ci::Mask up = a;
+    for (int v = 0; v < n; ++v) {
+      up |= ci::Mask{1} << v;
+      in[up] = 1;
+    }
+  }
+  for (int v = 0; v < n; ++v) in[all & ~(ci::Mask{1} << v)] = 1;
+  in[all] = 1;
+  std::vector<ci::Mask> rows;
+  for (std::size_t s = 1; s < in.size(); ++s) {
+    if (in[s] != 0) rows.push_back(static_cast<ci::Mask>(s));
+  }
+  return rows;
+}
+
+}  // namespace imset::lp
