@@ -2,19 +2,28 @@
 """Times the web page in headless Chromium against a built folder.
 
     /usr/bin/python3 bench/web_bench.py BUILD_WEB_DIR [--queries 10000] [--runs 3] [--seed 1]
+        [--closures 20] [--imset-query build/dev/imset-query] [--reference OLD_BUILD_WEB_DIR]
 
-Goals: a link with +0,1|2 -0,1 answered within 1.5 s of opening it with an
-empty cache; at least 10,000 queries/s for a pasted batch of random
-five-variable queries, from the click to the answers on the page; at most
-150 KB for the folder's files gzip-compressed (-9, each file). Medians of
-the runs, each load in a fresh browser.
+Goals: a link with +0,1|2 -0,1 answered within 1.0 s of opening it with an
+empty cache; at least 14,650 queries/s (the page before the LP engine came
+to it) for a pasted batch of random five-variable queries, from the click
+to the answers on the page; random closures of 12 premises over eight
+variables (the LP engine) in the page at most 3 times native imset-query
+--implied on the same queries, timed in the same run; at most 600 KB for
+the folder's files gzip-compressed (-9, each file). Medians of the runs,
+each load in a fresh browser. --reference times another build of the page
+(such as the one before a change) on the same batch in the same run, in
+turn with this one, since the machines here are shared.
 """
 import argparse
 import gzip
 import os
 import random
 import statistics
+import subprocess
 import sys
+import tempfile
+import time
 import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -52,12 +61,54 @@ def batch_ms(driver, text, count):
     return timing
 
 
+def random_closure(rng, n=8, premises=12):
+    """A query of `premises` random "+" statements over n variables: its closure is what is asked."""
+    statements = []
+    while len(statements) < premises:
+        sides = ([], [], [], [], [])
+        for e in range(n):
+            sides[rng.randrange(5)].append(str(e))
+        a, b, c = ("".join(side) for side in sides[:3])
+        if a and b:
+            statements.append(f"+{a},{b}" + (f"|{c}" if c else ""))
+    return " ".join(statements)
+
+
+def native_ms(program, text):
+    """imset-query --implied on `text` as a file: wall time of the whole run."""
+    with tempfile.NamedTemporaryFile("w", suffix=".txt") as file:
+        file.write(text)
+        file.flush()
+        start = time.perf_counter()
+        run = subprocess.run([program, "-q", "--implied", file.name], capture_output=True, text=True)
+        elapsed = (time.perf_counter() - start) * 1000
+    if run.returncode != 0:
+        sys.exit(f"imset-query failed: {run.stderr[:500]}")
+    return elapsed
+
+
+def reference_batches(folder, text, args):
+    """The same batch in another build of the page, served on its own."""
+    server, url = serve(folder)
+    driver = start_browser()
+    try:
+        driver.get(url)
+        batch_ms(driver, "+0,1", 1)
+        return [batch_ms(driver, text, args.queries) for _ in range(args.runs)]
+    finally:
+        driver.quit()
+        server.shutdown()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("folder")
     parser.add_argument("--queries", type=int, default=10_000)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--closures", type=int, default=20)
+    parser.add_argument("--imset-query", default=os.path.join(HERE, "..", "build", "dev", "imset-query"))
+    parser.add_argument("--reference", help="another built page folder to time on the same batch")
     args = parser.parse_args()
 
     sizes = []
@@ -72,13 +123,21 @@ def main():
         loads = [load_ms(url) for _ in range(args.runs)]
         rng = random.Random(args.seed)
         text = "\n".join(random_query(rng) for _ in range(args.queries)) + "\n"
+        closures = "\n".join(random_closure(rng) for _ in range(args.closures)) + "\n"
         driver = start_browser()
         try:
             driver.get(url)
             batch_ms(driver, "+0,1", 1)  # waits for the module to be ready
             batches = [batch_ms(driver, text, args.queries) for _ in range(args.runs)]
+            # Page and program in turn, so that both see the same load on the machine.
+            page_closures, native_closures = [], []
+            for _ in range(args.runs):
+                page_closures.append(batch_ms(driver, closures, args.closures))
+                native_closures.append(native_ms(args.imset_query, closures))
+            native_batch = statistics.median(native_ms(args.imset_query, text) for _ in range(args.runs))
         finally:
             driver.quit()
+        reference = reference_batches(args.reference, text, args) if args.reference else None
     finally:
         server.shutdown()
 
@@ -91,13 +150,25 @@ def main():
     met = lambda ok: "met" if ok else "NOT met"
     print("| measure | value | goal |")
     print("| --- | ---: | --- |")
-    print(f"| link with +0,1\\|2 -0,1 opened to its answer shown, empty cache | {load:,.0f} ms | at most 1,500 ms: "
-          f"{met(load <= 1500)} |")
+    print(f"| link with +0,1\\|2 -0,1 opened to its answer shown, empty cache | {load:,.0f} ms | at most 1,000 ms: "
+          f"{met(load <= 1000)} |")
     print(f"| {args.queries:,} random queries, the module's ask in the worker | {module:,.0f} ms | - |")
-    print(f"| the same, click to answers laid out | {shown:,.0f} ms ({rate:,.0f} queries/s) | at least 10,000 "
-          f"queries/s: {met(rate >= 10_000)} |")
+    print(f"| the same, click to answers laid out | {shown:,.0f} ms ({rate:,.0f} queries/s) | at least 14,650 "
+          f"queries/s: {met(rate >= 14_650)} |")
     print(f"| the same, click to answers painted | {painted:,.0f} ms | - |")
-    print(f"| the folder, each file gzip -9 | {total / 1000:,.1f} KB | at most 150 KB: {met(total <= 150_000)} |")
+    print(f"| the same, native imset-query --implied (whole run) | {native_batch:,.0f} ms | - |")
+    if reference:
+        old = statistics.median(t["shownMs"] for t in reference)
+        print(f"| the same in the reference page, click to answers laid out | {old:,.0f} ms "
+              f"({args.queries / (old / 1000):,.0f} queries/s) | this page no slower: {met(shown <= old * 1.05)} |")
+    page_closure = statistics.median(t["shownMs"] for t in page_closures)
+    native_closure = statistics.median(native_closures)
+    ratio = page_closure / native_closure
+    print(f"| {args.closures} random 12-premise closures over 8 variables, click to answers laid out | "
+          f"{page_closure:,.0f} ms | - |")
+    print(f"| the same, native imset-query --implied (whole run) | {native_closure:,.0f} ms | - |")
+    print(f"| the page against native | {ratio:.2f}× | at most 3×: {met(ratio <= 3)} |")
+    print(f"| the folder, each file gzip -9 | {total / 1000:,.1f} KB | at most 600 KB: {met(total <= 600_000)} |")
     print()
     print("| file | bytes | gzip -9 |")
     print("| --- | ---: | ---: |")

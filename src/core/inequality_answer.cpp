@@ -8,7 +8,7 @@ namespace imset::core {
 lp::Form form_of(const language::Expression& expression, int n) {
   lp::Form form(std::size_t{1} << n);
   for (const language::InformationTerm& t : expression) {
-    const mpq_class c(t.coefficient.numerator, t.coefficient.denominator);
+    const mpq_class c(lp::from_int64(t.coefficient.numerator), lp::from_int64(t.coefficient.denominator));
     if (t.mutual()) {
       form[t.x | t.z] += c;
       form[t.y | t.z] += c;

@@ -10,7 +10,10 @@ namespace imset::core {
 
 lp::Engine& LpAnswerer::engine(int n) {
   std::unique_ptr<lp::Engine>& engine = engines_[n];
-  if (!engine) engine = std::make_unique<lp::Engine>(n);
+  if (!engine) {
+    engine = std::make_unique<lp::Engine>(n);
+    engine->report_progress(progress_);
+  }
   return *engine;
 }
 
@@ -21,6 +24,11 @@ const rules::SemigraphoidClosure& LpAnswerer::rules_closure(const language::Quer
   }
   rules_->close(query.holds);
   return *rules_;
+}
+
+void LpAnswerer::report_progress(const lp::Progress& progress) {
+  progress_ = progress;
+  for (auto& [n, engine] : engines_) engine->report_progress(progress);
 }
 
 namespace {
@@ -63,7 +71,7 @@ void answer_from_closure(const ci::GroundSet& ground, const language::Query& que
   lp::Values sum(static_cast<std::size_t>(ground.subset_count()));
   for (std::size_t i = 0; i < query.fails.size(); ++i) {
     const std::vector<int> parts = ground.parts(query.fails[i]);
-    const auto refuted = std::ranges::find_if(parts, [&](int e) { return !closure.implied(e); });
+    const auto refuted = std::find_if(parts.begin(), parts.end(), [&](int e) { return !closure.implied(e); });
     if (refuted == parts.end()) {
       answer.forced.push_back(i);
       if (certify) {
@@ -131,7 +139,7 @@ void LpAnswerer::answer(const language::Query& query, int n, const LpRequest& re
     answer.timed_out = true;
     for (std::size_t i = 0; i < query.fails.size(); ++i) {
       const std::vector<int> parts = ground.parts(query.fails[i]);
-      if (std::ranges::any_of(parts, [&](int e) {
+      if (std::any_of(parts.begin(), parts.end(), [&](int e) {
             return closure.fate[static_cast<std::size_t>(e)] == lp::Closure::Fate::undecided;
           })) {
         answer.undecided.push_back(i);

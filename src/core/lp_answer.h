@@ -46,6 +46,8 @@ class LpAnswerer {
   // whether time ran out; otherwise the engine found it not implied.
   bool certify(const language::Query& query, int n, const std::vector<ci::Statement>& targets, lp::Deadline deadline,
                LpAnswer& answer);
+  // Told before each step of every question the engines answer.
+  void report_progress(const lp::Progress& progress);
 
  private:
   lp::Engine& engine(int n);
@@ -54,6 +56,7 @@ class LpAnswerer {
   void answer_structural(const language::Query& query, lp::Engine& lp, const LpRequest& request, LpAnswer& answer);
   std::map<int, std::unique_ptr<lp::Engine>> engines_;  // built when first needed: one per N
   std::unique_ptr<rules::SemigraphoidClosure> rules_;   // for the last N
+  lp::Progress progress_;
 };
 
 }  // namespace imset::core

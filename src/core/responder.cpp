@@ -5,9 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#ifndef IMSET_WITHOUT_LP_ENGINE
 #include "core/inequality_answer.h"
-#endif
 #include "core/maximal.h"
 #include "core/rules_answer.h"
 #include "language/statement.h"
@@ -16,11 +14,6 @@
 namespace imset::core {
 namespace {
 
-#ifdef IMSET_WITHOUT_LP_ENGINE
-constexpr const char* no_lp_engine =
-    "this build has no linear-programming engine, which questions over more than five variables and certificates "
-    "need; imset-query and the Python module imset answer them";
-#else
 // The maximal statements of a set of elementary ones (by the ground's
 // index), leaving out those whose parts all lie in `given`.
 std::vector<ci::Statement> maximal_beyond(const ci::GroundSet& ground, const std::vector<char>& zero,
@@ -34,7 +27,6 @@ std::vector<ci::Statement> maximal_beyond(const ci::GroundSet& ground, const std
   }
   return beyond;
 }
-#endif
 
 // The witness as a function on all 2^n subsets of the first n elements,
 // by mask, from the exact sum of rays' values.
@@ -42,12 +34,11 @@ lp::Values model_values(const std::array<std::int64_t, subset_count>& sum, int n
   lp::Values values(std::size_t{1} << n);
   for (std::size_t mask = 0; mask < values.size(); ++mask) {
     const int k = subset_index_of_mask(static_cast<unsigned>(mask));
-    if (k >= 0) values[mask] = static_cast<long>(sum[static_cast<std::size_t>(k)]);
+    if (k >= 0) values[mask] = lp::from_int64(sum[static_cast<std::size_t>(k)]);
   }
   return values;
 }
 
-#ifndef IMSET_WITHOUT_LP_ENGINE
 // Past lp::max_lp_variables, what the rules and seeds left undecided.
 Error beyond_lp(const language::Query& query, const ci::Variables& variables,
                 const std::vector<std::size_t>& undecided) {
@@ -63,7 +54,6 @@ Error beyond_lp(const language::Query& query, const ci::Variables& variables,
   }
   return input_error(message.str());
 }
-#endif
 
 }  // namespace
 
@@ -171,10 +161,6 @@ bool Responder::from_rays(const language::Query& query, const ci::Variables& var
     }
   }
   if (!settings_.certify) return true;
-#ifdef IMSET_WITHOUT_LP_ENGINE
-  refusal = input_error(no_lp_engine);
-  return false;
-#else
   // The rays give no certificates: the LP engine proves what they found.
   std::vector<ci::Statement> targets;
   RowSet forced_parts;
@@ -194,17 +180,10 @@ bool Responder::from_rays(const language::Query& query, const ci::Variables& var
   findings.certificates = std::move(lp_answer_.certificates);
   findings.lps = lp_answer_.lps;
   return true;
-#endif
 }
 
 bool Responder::from_rules(const language::Query& query, const ci::Variables& variables, Findings& findings,
                            Error& refusal) {
-#ifdef IMSET_WITHOUT_LP_ENGINE
-  if (settings_.certify) {
-    refusal = input_error(no_lp_engine);
-    return false;
-  }
-#endif
   if (!semigraphoid_ || semigraphoid_->n() != variables.size()) {
     semigraphoid_.reset();  // the old one's memory is given back before the new one takes its own
     semigraphoid_ = std::make_unique<rules::SemigraphoidClosure>(variables.size());
@@ -215,13 +194,6 @@ bool Responder::from_rules(const language::Query& query, const ci::Variables& va
 
 bool Responder::from_lp(const language::Query& query, const ci::Variables& variables, Findings& findings,
                         Error& refusal) {
-#ifdef IMSET_WITHOUT_LP_ENGINE
-  (void)query;
-  (void)variables;
-  (void)findings;
-  refusal = input_error(no_lp_engine);
-  return false;
-#else
   // With --certify the LP proves everything, as before the rules came
   // first: the certificates and LP counts printed keep their bytes.
   lp_.answer(query, variables.size(), {settings_.closure, settings_.certify, deadline(), !settings_.certify},
@@ -261,21 +233,12 @@ bool Responder::from_lp(const language::Query& query, const ci::Variables& varia
   }
   findings.certificates = std::move(lp_answer_.certificates);
   return true;
-#endif
 }
 
 bool Responder::prove(const language::Inequality& inequality, const ci::Variables& variables,
                       InequalityFindings& findings, Error& refusal) {
-#ifdef IMSET_WITHOUT_LP_ENGINE
-  (void)inequality;
-  (void)variables;
-  (void)findings;
-  refusal = input_error(no_lp_engine);
-  return false;
-#else
   const int n = language::variable_count(inequality, variables);
   return answer_inequality(inequality, n, deadline(), settings_.minimise_proofs, findings, refusal);
-#endif
 }
 
 }  // namespace imset::core

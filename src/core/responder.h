@@ -50,6 +50,8 @@ class Responder {
   // Whether this query goes to the rays.
   bool uses_rays(int n) const;
   void set_time_limit(double seconds) { settings_.time_limit = seconds; }
+  // Told before each step of the LP engine's questions (empty: none).
+  void report_progress(const lp::Progress& progress) { lp_.report_progress(progress); }
   // The findings of one query asked in `variables`; false with the reason
   // it got none (bad_input: it cannot be answered as asked; out_of_time;
   // internal: an answer failed its check).
@@ -79,10 +81,8 @@ class Responder {
   std::unique_ptr<rays::Answerer> answerer_;
   rays::Answer answer_;
   std::unique_ptr<rules::SemigraphoidClosure> semigraphoid_;  // for the last N asked by the rules
-#ifndef IMSET_WITHOUT_LP_ENGINE
   LpAnswerer lp_;
   LpAnswer lp_answer_;
-#endif
 };
 
 }  // namespace imset::core

@@ -31,7 +31,6 @@ std::vector<ci::Statement> beyond_premises(const rules::SemigraphoidClosure& clo
   return beyond;
 }
 
-#ifndef IMSET_WITHOUT_LP_ENGINE
 bool add_certificate(const rules::SemigraphoidClosure& closure, const language::Query& query,
                      const ci::Statement& target, Findings& findings, Error& refusal) {
   lp::Certificate certificate = rule_certificate(closure, target);
@@ -42,7 +41,6 @@ bool add_certificate(const rules::SemigraphoidClosure& closure, const language::
   findings.certificates.push_back(std::move(certificate));
   return true;
 }
-#endif
 
 }  // namespace
 
@@ -66,9 +64,7 @@ bool answer_by_rules(rules::SemigraphoidClosure& closure, const language::Query&
       const std::size_t e = closure.index(part);
       if (!request.certify || proved[e] != 0 || !fine) return;
       proved[e] = 1;
-#ifndef IMSET_WITHOUT_LP_ENGINE
       fine = add_certificate(closure, query, part, findings, refusal);
-#endif
     });
     if (!fine) return false;
   }
@@ -76,12 +72,10 @@ bool answer_by_rules(rules::SemigraphoidClosure& closure, const language::Query&
   for (std::size_t e = 0; e < closure.elementary_count(); ++e) {
     if (!closure.derived(e)) continue;
     findings.implied.push_back(closure.elementary(e));
-#ifndef IMSET_WITHOUT_LP_ENGINE
     if (request.certify && !closure.given(e) && proved[e] == 0 &&
         !add_certificate(closure, query, closure.elementary(e), findings, refusal)) {
       return false;
     }
-#endif
   }
   std::sort(findings.implied.begin(), findings.implied.end(), language::written_before);
   if (request.implied_beyond && listed) findings.implied_beyond = beyond_premises(closure);

@@ -17,11 +17,11 @@ std::optional<Refutation> Acceptance::filter_model(Values m, const std::vector<i
   // Cheaply, before the checker reads every product: zero on the premise
   // rows, positive on some row asked. Models are mostly small enough for
   // machine integers.
-  const std::optional<std::vector<long>> values = machine_values(m);
+  const std::optional<std::vector<std::int64_t>> values = machine_values(m);
   const auto sign = [&](int e) {
     const ci::Statement& u = ground_.elementary(e);
     if (!values) return sgn(product(m, u));
-    const long p = ci::imset_product(*values, u);
+    const std::int64_t p = ci::imset_product(*values, u);
     return p > 0 ? 1 : p < 0 ? -1 : 0;
   };
   for (int e = 0; e < ground_.elementary_count(); ++e) {

@@ -42,28 +42,26 @@ bool identity_closes(int n, std::vector<Integer>& v, std::span<const Term> z, st
     }
     add_imset(v, t.part, -t.coefficient);
   }
-  return std::ranges::all_of(v, [](const Integer& x) { return x == 0; });
+  return std::all_of(v.begin(), v.end(), [](const Integer& x) { return x == 0; });
 }
 
 }  // namespace
 
 Integer product(const Values& m, const ci::Statement& e) { return ci::imset_product(m, e); }
 
-std::optional<std::vector<long>> machine_values(const Values& values) {
+std::optional<std::vector<std::int64_t>> machine_values(const Values& values) {
   // A product adds four values: below 2^60 in size they cannot overflow.
-  constexpr long small = 1L << 60;
-  if (!std::ranges::all_of(values, [](const Integer& v) { return v.fits_slong_p() && abs(v) < small; })) {
-    return std::nullopt;
-  }
-  std::vector<long> machine;
+  static const Integer small = from_int64(std::int64_t{1} << 60);
+  if (!std::all_of(values.begin(), values.end(), [](const Integer& v) { return abs(v) < small; })) return std::nullopt;
+  std::vector<std::int64_t> machine;
   machine.reserve(values.size());
-  for (const Integer& v : values) machine.push_back(v.get_si());
+  for (const Integer& v : values) machine.push_back(to_int64(v));
   return machine;
 }
 
 namespace {
 
-int sign(long value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
+int sign(std::int64_t value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
 int sign(const Integer& value) { return sgn(value); }
 
 // The conditions on the products, in whatever exact number type holds
@@ -112,7 +110,7 @@ bool check_model(int n, const Values& values, std::span<const ci::Statement> hol
   }
   // The products are exact in machine integers when the values are small
   // enough; GMP is needed only past that.
-  if (const std::optional<std::vector<long>> machine = machine_values(values)) {
+  if (const std::optional<std::vector<std::int64_t>> machine = machine_values(values)) {
     return products_as_asked(n, *machine, holds, fails);
   }
   return products_as_asked(n, values, holds, fails);
@@ -234,7 +232,7 @@ bool check_shannon_proof(int n, const std::vector<mpq_class>& form, std::span<co
     named[index] = true;
     for (std::size_t s = 0; s < subsets; ++s) v[s] -= given[index].form[s] * mu;
   }
-  return std::ranges::all_of(v, [](const mpq_class& x) { return x == 0; });
+  return std::all_of(v.begin(), v.end(), [](const mpq_class& x) { return x == 0; });
 }
 
 bool check_counterexample(int n, const Values& h, const std::vector<mpq_class>& form, std::span<const Given> given) {

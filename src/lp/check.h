@@ -13,25 +13,10 @@
 #include "ci/ground_set.h"
 #include "ci/statement.h"
 
-#ifndef IMSET_WITHOUT_LP_ENGINE
-#include <gmpxx.h>
-#endif
+#include "lp/integer.h"
 
 namespace imset::lp {
 
-#ifdef IMSET_WITHOUT_LP_ENGINE
-// A build without GLPK and GMP (the web page) has no engine; its models
-// are sums of five-variable ray values, which 64 bits hold exactly.
-using Integer = std::int64_t;
-inline std::string decimal(Integer value) { return std::to_string(value); }
-inline bool fits_int64(Integer /*value*/) { return true; }
-inline std::int64_t to_int64(Integer value) { return value; }
-#else
-using Integer = mpz_class;
-inline std::string decimal(const Integer& value) { return value.get_str(); }
-inline bool fits_int64(const Integer& value) { return value.fits_slong_p(); }
-inline std::int64_t to_int64(const Integer& value) { return value.get_si(); }
-#endif
 // A set function on {0..N-1}: the value of subset S at index mask(S).
 using Values = std::vector<Integer>;
 
@@ -57,7 +42,7 @@ Integer product(const Values& m, const ci::Statement& elementary);
 // that a product (four of them added) is exact in 64 bits; none otherwise.
 // The checker and the engine's filters compute products this way when
 // they can, and in GMP when they cannot.
-std::optional<std::vector<long>> machine_values(const Values& values);
+std::optional<std::vector<std::int64_t>> machine_values(const Values& values);
 
 // Whether `values` (2^n of them) is zero on the empty set and singletons,
 // has every elementary product >= 0, is zero on every part of each `holds`
@@ -90,7 +75,6 @@ struct JointCertificate {
 // of one identity rather than one per target.
 bool check_joint_certificate(int n, const JointCertificate& certificate, std::span<const ci::Statement> premises);
 
-#ifndef IMSET_WITHOUT_LP_ENGINE
 struct ShannonProof;
 struct Given;
 
@@ -104,6 +88,5 @@ bool check_shannon_proof(int n, const std::vector<mpq_class>& form, std::span<co
 // Whether h (2^n values) is a polymatroid meeting `given` with form(h) < 0:
 // h(∅) = 0 and every elementary form nonnegative, evaluated exactly.
 bool check_counterexample(int n, const Values& h, const std::vector<mpq_class>& form, std::span<const Given> given);
-#endif
 
 }  // namespace imset::lp

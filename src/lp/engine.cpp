@@ -172,6 +172,7 @@ Closure Engine::closure(std::span<const ci::Statement> premises, Deadline deadli
   // Both seed stages: the closure asks about every statement, and the
   // second refutes most of what the up-sets leave for far less than an LP.
   question.seed_stages = 2;
+  question.progress = &progress_;
   ClosureSearch search(ground_, question.premise, proved_before);
   race(search, question, [this](Question& q) { return next_step(q); });
   return search.finish(question.lps);
@@ -184,6 +185,7 @@ Structural Engine::structural(std::span<const ci::Statement> premises, std::span
   // Both seed stages before any LP, as for the closure: the second costs
   // 4^N steps, an LP at 12 variables minutes.
   question.seed_stages = 2;
+  question.progress = &progress_;
   StructuralSearch search(ground_, failing, question.premise, proved_before);
   race(search, question, [this](Question& q) { return next_step(q); });
   return search.finish(question.lps, premises, failing);

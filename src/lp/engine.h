@@ -120,6 +120,8 @@ class Engine {
   // and certificate after the engine's own filters pass it and before the
   // exact checker of check.h decides on it (an empty function: none).
   void tamper_with_candidates(std::function<void(Proposal&)> tamper);
+  // `progress` is told before each step of every question (empty: none).
+  void report_progress(Progress progress) { progress_ = std::move(progress); }
 
   // Every elementary statement implied by the premises, each with a
   // certificate, and a model for every other one: witnesses race proofs.
@@ -162,6 +164,7 @@ class Engine {
   Step read_optimum(const std::vector<int>& rows, const Question& question);
 
   ci::GroundSet ground_;
+  Progress progress_;
   std::unique_ptr<Columns> columns_;
   std::unique_ptr<GlpkProblem> problem_;
   std::unique_ptr<Acceptance> acceptance_;

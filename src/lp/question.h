@@ -3,6 +3,8 @@
 // the answers one step of it can give.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <span>
 #include <variant>
 #include <vector>
@@ -27,6 +29,11 @@ struct Undecided {};
 using Proposal = std::variant<Refutation, JointCertificate>;
 using Step = std::variant<Refutation, JointCertificate, Undecided>;
 
+// Told before each step of a question: how many of the rows it began
+// with are decided, of how many (the rows asked, premises aside). A front
+// end shows it while a long question goes on.
+using Progress = std::function<void(std::size_t decided, std::size_t asked)>;
+
 struct Question {
   std::span<const ci::Statement> premises;  // as given: what the checker reads
   std::vector<char> premise;                // by elementary index: a part of a premise
@@ -40,6 +47,7 @@ struct Question {
   // an extreme ray, with smaller denominators.
   bool single = false;
   long lps = 0;
+  const Progress* progress = nullptr;  // none when null or empty
 };
 
 }  // namespace imset::lp

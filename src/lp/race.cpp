@@ -1,10 +1,18 @@
 #include "lp/race.h"
 
+#include <algorithm>
+
 namespace imset::lp {
 
 void race(Search& search, Question& question, const Oracle& oracle) {
+  const bool told = question.progress != nullptr && *question.progress;
+  std::size_t first_asked = 0;
   while (search.open()) {
     question.asked = search.asked();
+    if (told) {
+      first_asked = std::max(first_asked, question.asked.size());
+      (*question.progress)(first_asked - question.asked.size(), first_asked);
+    }
     if (past(question.deadline)) {
       search.out_of_time();
       return;

@@ -59,13 +59,13 @@ bool integers_from_doubles(std::span<const double> values, std::vector<Integer>&
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (!nearest_simple_fraction(values[i], fractions[i])) return false;
     if (fractions[i].q != 1) {
-      const Integer q = static_cast<long>(fractions[i].q);
+      const Integer q = from_int64(fractions[i].q);
       mpz_lcm(denominator.get_mpz_t(), denominator.get_mpz_t(), q.get_mpz_t());
     }
   }
   out.resize(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
-    out[i] = denominator / static_cast<long>(fractions[i].q) * static_cast<long>(fractions[i].p);
+    out[i] = denominator / from_int64(fractions[i].q) * from_int64(fractions[i].p);
   }
   return true;
 }

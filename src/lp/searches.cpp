@@ -89,7 +89,8 @@ StructuralSearch::StructuralSearch(const ci::GroundSet& ground, std::span<const 
 
 bool StructuralSearch::open() {
   std::erase_if(open_, [&](std::size_t i) {
-    if (!std::ranges::all_of(parts_[i], [&](int e) { return proven_[static_cast<std::size_t>(e)].has_value(); })) {
+    if (!std::all_of(parts_[i].begin(), parts_[i].end(),
+                     [&](int e) { return proven_[static_cast<std::size_t>(e)].has_value(); })) {
       return false;
     }
     out_.forced.push_back(i);
@@ -118,7 +119,8 @@ std::vector<int> StructuralSearch::asked() {
 void StructuralSearch::refuted(Refutation& refutation) {
   for (int e : refutation.positive) marked_[static_cast<std::size_t>(e)] = 1;
   std::erase_if(open_, [&](std::size_t i) {
-    return std::ranges::any_of(parts_[i], [&](int e) { return marked_[static_cast<std::size_t>(e)] != 0; });
+    return std::any_of(parts_[i].begin(), parts_[i].end(),
+                       [&](int e) { return marked_[static_cast<std::size_t>(e)] != 0; });
   });
   for (int e : refutation.positive) marked_[static_cast<std::size_t>(e)] = 0;
   for (std::size_t s = 0; s < sum_.size(); ++s) sum_[s] += refutation.model[s];
@@ -132,7 +134,7 @@ void StructuralSearch::proved(JointCertificate& certificate) {
 
 void StructuralSearch::undecided(int row) {
   std::erase_if(open_, [&](std::size_t i) {
-    if (std::ranges::find(parts_[i], row) == parts_[i].end()) return false;
+    if (std::find(parts_[i].begin(), parts_[i].end(), row) == parts_[i].end()) return false;
     out_.undecided.push_back(i);
     return true;
   });
@@ -148,7 +150,7 @@ Structural StructuralSearch::finish(long lps, std::span<const ci::Statement> pre
   out_.lps = lps;
   std::vector<std::size_t> order(out_.forced.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::ranges::sort(order, [&](std::size_t x, std::size_t y) { return out_.forced[x] < out_.forced[y]; });
+  std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return out_.forced[x] < out_.forced[y]; });
   std::vector<std::size_t> forced;
   std::vector<std::vector<Certificate>> certificates;
   for (std::size_t i : order) {
@@ -157,7 +159,7 @@ Structural StructuralSearch::finish(long lps, std::span<const ci::Statement> pre
   }
   out_.forced = std::move(forced);
   out_.certificates = std::move(certificates);
-  std::ranges::sort(out_.undecided);
+  std::sort(out_.undecided.begin(), out_.undecided.end());
   if (!out_.forced.empty()) {
     out_.verdict = Verdict::implied;
   } else if (out_.undecided.empty() && check_model(ground_.n(), sum_, premises, failing)) {

@@ -110,10 +110,10 @@ class ShannonLp {
   GlpkProblem problem_;
   std::vector<int> row_of_;         // by subset mask; 0 for a subset with no row
   std::vector<ci::Mask> row_mask_;  // by row, entry 0 unused
-  std::vector<int> taken_;       // form index of each form column, in order
-  std::vector<char> is_taken_;   // by form index
-  std::vector<mpq_class> cost_;  // objective coefficient by column
-  mpq_class form_cost_ = 0;      // of a form column when it is added
+  std::vector<int> taken_;          // form index of each form column, in order
+  std::vector<char> is_taken_;      // by form index
+  std::vector<mpq_class> cost_;     // objective coefficient by column
+  mpq_class form_cost_ = 0;         // of a form column when it is added
   mpq_class artificial_cost_ = -1000;
 };
 
@@ -244,6 +244,9 @@ std::vector<int> ShannonLp::priced_out() const {
   if (attractive.size() > limit) {
     std::nth_element(attractive.begin(), attractive.begin() + static_cast<long>(limit), attractive.end());
     attractive.resize(limit);
+    // nth_element leaves the chosen in an order each standard library
+    // picks for itself: sorted, the LP is the same in every build.
+    std::sort(attractive.begin(), attractive.end());
   }
   std::vector<int> out;
   out.reserve(attractive.size());

@@ -5,7 +5,11 @@
 // program's own words. Nothing here ends the module: every failure comes
 // back as a message.
 #include <emscripten/bind.h>
+#include <emscripten/val.h>
 
+#include <array>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -13,12 +17,10 @@
 #include <vector>
 
 #include "core/findings.h"
-#include "core/picture.h"
-#include "core/report.h"
-#ifndef IMSET_WITHOUT_LP_ENGINE
 #include "core/inequality_answer.h"
 #include "core/inequality_report.h"
-#endif
+#include "core/picture.h"
+#include "core/report.h"
 #include "core/responder.h"
 #include "language/query_sources.h"
 #include "rays/ray_index.h"
@@ -33,18 +35,43 @@ using namespace imset::rays;
 using namespace imset::core;
 using Json = nlohmann::ordered_json;
 
-// The ray types the page loaded, and the responder that answers from them
-// (it keeps scratch space between asks).
-std::unique_ptr<RayIndex> rays;
-std::unique_ptr<Responder> responder;
+// What one ask asks for, from its options: the box's name, how many
+// answers get their text, certificates, the implied statements, and the
+// seconds a query may take (0 for no limit).
+struct AskOptions {
+  std::string source = "query";
+  std::size_t texts = static_cast<std::size_t>(-1);
+  bool certify = false;
+  bool implied = true;
+  double time_limit = 0;
+};
 
-AnswerSettings page_settings() {
+AnswerSettings page_settings(const AskOptions& options) {
   AnswerSettings settings;
-  settings.closure = true;         // the JSON's "implied"
-  settings.implied_beyond = true;  // the text's "implied:" line
+  settings.closure = options.implied;         // the JSON's "implied"
+  settings.implied_beyond = options.implied;  // the text's "implied:" line
   settings.witness_holds = true;
   settings.model = true;  // the picture and the JSON's "model"
+  settings.certify = options.certify;
+  settings.time_limit = options.time_limit;
   return settings;
+}
+
+// The ray types the page loaded, and a responder for each pair of certify
+// and implied (each keeps scratch space and its LP engines between asks).
+std::unique_ptr<RayIndex> rays;
+std::array<std::unique_ptr<Responder>, 4> responders;
+
+Responder& responder_for(const AskOptions& options) {
+  std::unique_ptr<Responder>& responder = responders[(options.certify ? 2U : 0U) + (options.implied ? 1U : 0U)];
+  if (!responder) {
+    responder = std::make_unique<Responder>(page_settings(options), [](Error& error) -> const RayIndex* {
+      error = input_error("the ray types are not loaded");
+      return rays.get();
+    });
+  }
+  responder->set_time_limit(options.time_limit);
+  return *responder;
 }
 
 // "" when the types at `path` are loaded, else why not.
@@ -54,10 +81,7 @@ std::string load(const std::string& path) {
     Error error;
     if (!load_rays(path, *index, error)) return error_text(error);
     rays = std::move(index);
-    responder = std::make_unique<Responder>(page_settings(), [](Error& error) -> const RayIndex* {
-      error = input_error("the ray types are not loaded");
-      return rays.get();
-    });
+    for (std::unique_ptr<Responder>& responder : responders) responder.reset();
     return "";
   } catch (const std::bad_alloc&) {
     return "out of memory while loading the ray types";
@@ -91,76 +115,76 @@ Json masks(const std::vector<ci::Statement>& statements) {
   return out;
 }
 
-// An information inequality's answer into the reply, as imset-query's;
-// false after a refusal.
-bool answer_inequality(const QueryInputs& inputs, const SourcedQuery& query, const std::string& source,
-                       std::size_t texts, Tally& tally, Json& reply) {
-#ifdef IMSET_WITHOUT_LP_ENGINE
-  (void)inputs;
-  (void)texts;
-  (void)tally;
-  refuse(reply, exit_status::bad_input,
-         refusal_text(input_error("information inequalities need the linear-programming engine, which this build "
-                                  "has not; imset-query and the Python module imset answer them"),
-                      source, query.line));
-  return false;
-#else
+// Where each answer goes as it is done: into the reply, or to the page;
+// and what hears of the LP engine's progress on a query (may be empty).
+using AnswerSink = std::function<void(Json answer)>;
+struct Listeners {
+  AnswerSink answer;
+  lp::Progress progress;
+};
+
+// An information inequality's answer, as imset-query's; false after a
+// refusal.
+bool answer_inequality(const QueryInputs& inputs, const SourcedQuery& query, const AskOptions& options,
+                       Responder& responder, Tally& tally, Json& reply, const AnswerSink& sink) {
   InequalityFindings findings;
   Error refusal;
   const ci::Variables& variables = inputs.variables[query.variables];
-  if (!responder->prove(*query.inequality, variables, findings, refusal)) {
-    refuse(reply, refusal.status(), refusal_text(refusal, source, query.line));
+  if (!responder.prove(*query.inequality, variables, findings, refusal)) {
+    refuse(reply, refusal.status(), refusal_text(refusal, options.source, query.line));
     return false;
   }
   count_inequality(tally, findings);
   std::string words;
   Output out(words);
-  if (tally.queries <= texts) {
+  if (tally.queries <= options.texts) {
     print_text_inequality(out, inputs, query, findings, {});
     out.flush();
   }
-  reply["answers"].push_back(
-      Json{{"json", json_inequality(source, query.line, *query.inequality, variables, findings, {})},
-           {"text", words},
-           {"sets", Json{{"holds", Json::array()}, {"fails", Json::array()}}}});
+  sink(Json{{"json", json_inequality(options.source, query.line, *query.inequality, variables, findings, {})},
+            {"text", words},
+            {"sets", Json{{"holds", Json::array()}, {"fails", Json::array()}}}});
   return true;
-#endif
 }
 
-void answer_all(const std::string& text, const std::string& source, std::size_t texts, Json& reply) {
+void answer_all(const std::string& text, const AskOptions& options, Json& reply, const Listeners& listeners) {
   QueryInputs inputs;
-  add_query_text(source, text, inputs);
+  add_query_text(options.source, text, inputs);
   reply["warnings"] = inputs.warnings;
   if (!inputs.errors.empty()) {
     for (const Error& error : inputs.errors) refuse(reply, error.status(), error_text(error));
     return;
   }
   if (inputs.queries.empty()) return refuse(reply, exit_status::bad_input, no_queries);
-  if (!responder) return refuse(reply, exit_status::failure, "internal error: the ray types are not loaded");
+  if (!rays) return refuse(reply, exit_status::failure, "internal error: the ray types are not loaded");
+  reply["asked"] = inputs.queries.size();
 
+  Responder& responder = responder_for(options);
+  responder.report_progress(listeners.progress);
+  const TextDetails details{.implied = options.implied, .values = false, .certify = options.certify};
   Tally tally;
   std::string words;
   Output out(words);
-  Json& answers = reply["answers"];
   for (const SourcedQuery& query : inputs.queries) {
     if (query.inequality) {
-      if (!answer_inequality(inputs, query, source, texts, tally, reply)) return;
+      if (!answer_inequality(inputs, query, options, responder, tally, reply, listeners.answer)) return;
       continue;
     }
     Findings findings;
     Error refusal;
-    if (!responder->answer(query.query, inputs.variables[query.variables], findings, refusal)) {
-      refuse(reply, refusal.status(), refusal_text(refusal, source, query.line));
+    if (!responder.answer(query.query, inputs.variables[query.variables], findings, refusal)) {
+      refuse(reply, refusal.status(), refusal_text(refusal, options.source, query.line));
       return;  // as imset-query, which stops there without its count
     }
     count_answer(tally, findings);
     words.clear();
-    if (tally.queries <= texts) {
-      print_text_answer(out, inputs, query, findings, {.implied = true, .values = false, .certify = false});
+    if (tally.queries <= options.texts) {
+      print_text_answer(out, inputs, query, findings, details);
       out.flush();
     }
-    answers.push_back(
-        Json{{"json", json_answer(source, query.line, query.query, inputs.variables[query.variables], findings, false)},
+    const ci::Variables& variables = inputs.variables[query.variables];
+    listeners.answer(
+        Json{{"json", json_answer(options.source, query.line, query.query, variables, findings, options.certify)},
              {"text", words},
              {"sets", Json{{"holds", masks(query.query.holds)}, {"fails", masks(query.query.fails)}}}});
   }
@@ -172,39 +196,104 @@ void answer_all(const std::string& text, const std::string& source, std::size_t 
 
 std::string reply_text(const Json& reply) { return reply.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-// The answers to `text`, a query file's content, as a JSON object:
-// status, errors, warnings, answers ({json, text, sets} per query:
-// imset-query's --json object, its --implied text, and the statements of
-// "holds" and "fails" as bitmasks) and the tally line. `options` is a
-// JSON object; "source" names the box (default "query"), "texts" how many
-// answers get their text (default all; the others have "").
-std::string ask(const std::string& text, const std::string& options) {
+// The options object read into `options`; "" when it is good, else why not.
+std::string read_options(const std::string& text, AskOptions& options) {
+  const Json settings = Json::parse(text.empty() ? "{}" : text, nullptr, false);
+  if (settings.is_discarded() || !settings.is_object()) return "the options are not a JSON object";
+  if (settings.contains("source")) options.source = settings["source"].is_string() ? settings["source"] : "";
+  if (!valid_source_name(options.source)) return "the source must be a file name, without '/'";
+  // How many answers get their text: a page that lays out the first few
+  // of a large batch need not have the rest written.
+  if (settings.contains("texts") && settings["texts"].is_number_unsigned()) options.texts = settings["texts"];
+  for (const auto& [name, flag] : {std::pair{"certify", &options.certify}, std::pair{"implied", &options.implied}}) {
+    if (!settings.contains(name)) continue;
+    if (!settings[name].is_boolean()) return std::string("\"") + name + "\" must be true or false";
+    *flag = settings[name];
+  }
+  if (settings.contains("time_limit")) {
+    const Json& limit = settings["time_limit"];
+    if (!limit.is_number() || limit.get<double>() < 0) return "\"time_limit\" must be a number of seconds, 0 or more";
+    options.time_limit = limit;
+  }
+  return "";
+}
+
+// One ask, each answer handed to `sink`; the reply without the answers.
+Json ask_into(const std::string& text, const std::string& options_text, const Listeners& listeners) {
   try {
     Json reply = new_reply();
-    std::string source = "query";
-    const Json settings = Json::parse(options.empty() ? "{}" : options, nullptr, false);
-    if (settings.is_discarded() || !settings.is_object()) {
-      refuse(reply, exit_status::bad_input, "the options are not a JSON object");
+    AskOptions options;
+    const std::string fault = read_options(options_text, options);
+    if (!fault.empty()) {
+      refuse(reply, exit_status::bad_input, fault);
     } else {
-      if (settings.contains("source")) source = settings["source"].is_string() ? settings["source"] : "";
-      // How many answers get their text: a page that lays out the first
-      // few of a large batch need not have the rest written.
-      std::size_t texts = static_cast<std::size_t>(-1);
-      if (settings.contains("texts") && settings["texts"].is_number_unsigned()) texts = settings["texts"];
-      if (!valid_source_name(source)) {
-        refuse(reply, exit_status::bad_input, "the source must be a file name, without '/'");
-      } else {
-        answer_all(text, source, texts, reply);
-      }
+      answer_all(text, options, reply, listeners);
     }
-    return reply_text(reply);
+    return reply;
   } catch (const std::bad_alloc&) {
-    return R"({"status":2,"errors":["out of memory: ask fewer queries at once"],"warnings":[],"answers":[],"tally":""})";
+    Json reply = new_reply();
+    refuse(reply, exit_status::bad_input, "out of memory: ask fewer queries at once");
+    return reply;
   } catch (const std::exception& e) {
     Json reply = new_reply();
     refuse(reply, exit_status::failure, std::string("internal error: ") + e.what() + "; please report it");
-    return reply_text(reply);
+    return reply;
   }
+}
+
+// The answers to `text`, a query file's content, as a JSON object:
+// status, errors, warnings, answers ({json, text, sets} per query:
+// imset-query's --json object, its --implied text, and the statements of
+// "holds" and "fails" as bitmasks), "asked" (the queries read) and the
+// tally line. `options` is a JSON object: "source" names the box (default
+// "query"), "texts" how many answers get their text (default all; the
+// others have ""), "certify" (default false) adds the certificates as
+// imset-query's --certify does, "implied" (default true) asks for the
+// implied statements, "time_limit" gives each query that many seconds (0,
+// the default, for no limit).
+std::string ask(const std::string& text, const std::string& options) {
+  std::vector<Json> answers;
+  Json reply = ask_into(text, options, {[&](Json answer) { answers.push_back(std::move(answer)); }, {}});
+  reply["answers"] = std::move(answers);
+  return reply_text(reply);
+}
+
+// The same, the answers handed to `listener` (a JavaScript function) while
+// the ask goes on: every tenth of a second, the text of a JSON object
+// {"answers": those done since the last part, "decided", "asked": how far
+// the LP engine is with the query under way, as the statements it has
+// decided of those it asks about}, and at once when the engine begins a
+// question; the reply holds the answers left. A call into JavaScript costs
+// more than an answer from the rays, so a batch of those done within the
+// first tenth makes none.
+std::string ask_in_parts(const std::string& text, const std::string& options, emscripten::val listener) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto part_time = std::chrono::milliseconds(100);
+  std::vector<Json> answers;
+  Clock::time_point handed = Clock::now();
+  std::size_t decided = 0;
+  std::size_t asked = 0;
+  const auto hand_out_if_due = [&](bool now) {
+    if (!now && Clock::now() - handed < part_time) return;
+    listener(reply_text(Json{{"answers", std::move(answers)}, {"decided", decided}, {"asked", asked}}));
+    answers.clear();
+    handed = Clock::now();
+  };
+  const Listeners listeners{[&](Json answer) {
+                              answers.push_back(std::move(answer));
+                              decided = asked = 0;
+                              hand_out_if_due(false);
+                            },
+                            [&](std::size_t now_decided, std::size_t now_asked) {
+                              // A question's first step may take seconds: say at once that it began.
+                              const bool began = now_decided == 0 && now_asked != asked;
+                              decided = now_decided;
+                              asked = now_asked;
+                              hand_out_if_due(began);
+                            }};
+  Json reply = ask_into(text, options, listeners);
+  reply["answers"] = std::move(answers);
+  return reply_text(reply);
 }
 
 // A model as the page hands it over: names, values (numbers, or decimal
@@ -214,7 +303,9 @@ LatticePicture picture_of(const Json& given) {
   LatticePicture picture;
   picture.names = given.at("names").get<std::vector<std::string>>();
   for (const Json& value : given.at("values")) {
-    picture.values.push_back(value.is_string() ? std::stoll(value.get<std::string>()) : value.get<std::int64_t>());
+    // A decimal string is read whole by GMP (it throws on one that is not).
+    picture.values.push_back(value.is_string() ? lp::Integer(value.get<std::string>())
+                                               : lp::from_int64(value.get<std::int64_t>()));
   }
   for (const Json& mark : given.at("marks")) {
     const Json& sets = mark.at("sets");
@@ -242,5 +333,6 @@ std::string picture(const std::string& model) {
 EMSCRIPTEN_BINDINGS(imset_web) {
   emscripten::function("load", &load);
   emscripten::function("ask", &ask);
+  emscripten::function("ask_in_parts", &ask_in_parts);
   emscripten::function("picture", &picture);
 }

@@ -14,6 +14,7 @@ import json
 import pathlib
 import sys
 import threading
+import time
 import urllib.parse
 
 from selenium import webdriver
@@ -23,7 +24,13 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
-WAIT_S = 30
+WAIT_S = 60
+# An eight-variable closure the LP engine proves in a fraction of a second,
+# and a certified closure over ten variables that takes imset-query half a
+# minute, far longer than the stop test waits.
+EIGHT_VARIABLE_CLOSURE = "+0,1 +0,2|1 +3,4|5 +6,7|01 +2,5|34 -0,7"
+LONG_QUESTION = ("+24,09|3 +026,9|8 +13457,9|2 +1,379|8 +369,07|28 +2,47|8 +14,5|08 +02,89|3 +2,136|9 +6,9|13 "
+                 "+4,29|6 +4,569|1 +27,0489|156 +9,2|0346")
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -77,6 +84,14 @@ class Page:
             self.element("ask").click()
         wait_for(self.driver, lambda d: d.execute_script("return window.imsetPage.timings.length") > before,
                  f"an answer to {text!r}")
+
+    def set_options(self, certify=None, implied=None, time_limit=None):
+        """Sets the controls as a reader would leave them before asking."""
+        self.driver.execute_script("""
+            const [certify, implied, limit] = arguments;
+            if (certify !== null) document.getElementById('certify').checked = certify;
+            if (implied !== null) document.getElementById('implied').checked = implied;
+            if (limit !== null) document.getElementById('time-limit').value = limit;""", certify, implied, time_limit)
 
     def answers(self):
         return self.driver.execute_script("return window.imsetPage.answers()")
@@ -217,15 +232,49 @@ def check_errors(page):
     page.ask("+0,1|2 -0,x")
     check("query:1:11:" in page.answer_text() and not page.nodes(), "a malformed query: message and no picture")
 
-    page.ask("+0,1 <img src=x onerror=alert(1)>")
-    check("<img" in page.answer_text() and not page.driver.find_elements(By.CSS_SELECTOR, "#answer img"),
+    # (A line with "<" is read as an inequality since those came; this one's
+    # message still quotes the markup's first character.)
+    page.ask("+0,<b>1</b>")
+    check("got '<'" in page.answer_text() and not page.driver.find_elements(By.CSS_SELECTOR, "#answer img, #answer b"),
           "message text is shown as text, never as markup")
 
-    # Past five variables: the answers before it kept, the other tools named.
-    page.ask("+0,1 -0,1|2\n+0,1|5 -0,1")
+    # Out of time: the answers before it kept, what to do next said.
+    page.set_options(time_limit="0.000001")
+    page.ask("+0,1 -0,1|2\n+0,1 +2,3|4 +5,6|78 -0,8")
+    page.set_options(time_limit="20")
     text = page.answer_text()
     check("query line 2" in text and "query:1: +0,1 -0,1|2" in text, f"answers before it kept: {text}")
-    check("imset-query" in text and "Python module imset" in text, "the tools that answer more variables named")
+    check("time limit" in text and "imset-query" in text, f"what to do about it said: {text}")
+
+
+def check_engine(page):
+    """Past five variables and with certificates: the LP engine in the page."""
+    page.set_options(certify=True)
+    page.ask(EIGHT_VARIABLE_CLOSURE)
+    page.set_options(certify=False)
+    text = page.answer_text()
+    answer = page.answers()[0]["json"]
+    check(len(answer["variables"]) == 8 and "implied" in answer, f"an eight-variable closure: {text[:300]}")
+    check("certificate: " in text and answer.get("certificates"), f"its proofs shown: {text[:300]}")
+    check(page.nodes() or "No structural model" in page.element("picture-status").text,
+          f"its model drawn: {page.element('picture-status').text}")
+
+
+def check_stop(page):
+    """A long question stopped: the page answers at once, and again after."""
+    page.set_options(certify=True, time_limit="0")
+    page.driver.execute_script("document.getElementById('query').value = arguments[0];"
+                               "document.getElementById('ask').click();", LONG_QUESTION)
+    time.sleep(1.5)
+    said = page.element("status").text
+    check(said.startswith("asking") and "statements decided" in said, f"the long question runs, its progress said: {said}")
+    started = time.monotonic()
+    page.element("stop").click()
+    wait_for(page.driver, lambda d: page.element("status").text.startswith("stopped"), "the question stopped")
+    check(time.monotonic() - started < 2, f"stopped at once: {time.monotonic() - started:.2f} s")
+    page.set_options(certify=False, time_limit="20")
+    page.ask("+0,1|2 -0,1")
+    check("query:1: +0,1|2 -0,1" in page.answer_text(), "answered again after the stop")
 
 
 def check_link(page, url):
@@ -261,10 +310,13 @@ def main():
         check_batch(page)
         check_errors(page)
         check_link(page, url)
+        check_engine(page)
+        check_stop(page)
         severe = [entry["message"] for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
         check(not severe, f"no errors in the console: {severe}")
         if len(sys.argv) == 3:
-            page.ask("+0,1|2 -0,1")
+            page.set_options(certify=True)
+            page.ask("+0,1|2 -0,1\n+0,1 +0,2|1 -0,2")
             pathlib.Path(sys.argv[2]).parent.mkdir(parents=True, exist_ok=True)
             driver.save_screenshot(sys.argv[2])
     finally:

@@ -1,6 +1,8 @@
 // The web page's module against imset-query, byte for byte: the JSON and
 // the text of the shipped example queries, of seeded random queries over
-// digits and over names, and the messages of malformed queries.
+// digits and over names, of random queries over six to eight variables with
+// certificates (the LP engine in WebAssembly), and the messages of
+// malformed queries.
 // Usage: node module_test.mjs WEB_DIR IMSET_QUERY DATA_DIR
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -36,20 +38,23 @@ function native(name, text, flags) {
   return { out: run.stdout, said, status: run.status };
 }
 
-function ask(name, text) { return JSON.parse(module.ask(text, JSON.stringify({ source: name }))); }
+function ask(name, text, more = {}) { return JSON.parse(module.ask(text, JSON.stringify({ source: name, ...more }))); }
 
-// The JSON lines and the --implied text of every query in `text`.
-function compareAnswers(name, text) {
-  const asked = ask(name, text);
+// The JSON lines and the --implied text of every query in `text`, with
+// --certify when asked.
+function compareAnswers(name, text, { certify = false } = {}) {
+  const asked = ask(name, text, { certify });
   if (asked.status !== 0) {
     failures += 1;
     console.error(`FAIL ${name}: status ${asked.status}: ${asked.errors.join('; ')}`);
-    return;
+    return asked;
   }
-  const json = native(name, text, ['--json']);
+  const flags = certify ? ['--certify'] : [];
+  const json = native(name, text, ['--json', ...flags]);
   expectEqual(asked.answers.map((a) => JSON.stringify(a.json) + '\n').join(''), json.out, `${name} --json`);
-  const words = native(name, text, ['--implied']);
+  const words = native(name, text, ['--implied', ...flags]);
   expectEqual(asked.answers.map((a) => a.text).join('') + asked.tally + '\n', words.out, `${name} --implied`);
+  return asked;
 }
 
 // A seeded generator, so that a failure can be asked again.
@@ -64,10 +69,10 @@ function generator(seed) {
   };
 }
 
-// Random queries over five variables: set statements in the compact form
-// (names: the long form), no statement asked twice, now and then a
-// comment or a blank line.
-function randomQueries(count, seed, names) {
+// Random queries over five variables (or `n`), up to `most` statements
+// each: set statements in the compact form (names: the long form), no statement asked twice, now and
+// then a comment or a blank line.
+function randomQueries(count, seed, names, n = 5, most = 4) {
   const random = generator(seed);
   const lines = names ? [`variables: ${names.join(' ')}`] : [];
   const written = (set) => set.map((e) => (names ? names[e] : String(e))).join(names ? ', ' : '');
@@ -75,9 +80,9 @@ function randomQueries(count, seed, names) {
     if (random(10) === 0) lines.push(random(2) ? '' : '# a comment');
     const seen = new Set();
     const statements = [];
-    for (let s = 1 + random(4); s > 0; s -= 1) {
+    for (let s = 1 + random(most); s > 0; s -= 1) {
       const a = [], b = [], c = [];
-      for (let e = 0; e < 5; e += 1) [a, b, c, [], []][random(5)].push(e);
+      for (let e = 0; e < n; e += 1) [a, b, c, [], []][random(5)].push(e);
       if (a.length === 0 || b.length === 0) continue;
       const key = [written(a), written(b)].sort().join('/') + '|' + written(c);
       if (seen.has(key)) continue;
@@ -91,6 +96,33 @@ function randomQueries(count, seed, names) {
   return lines.join('\n') + '\n';
 }
 
+// Random information inequalities over n variables: a few H( ) and I( )
+// terms with small coefficients on each side (or a side against 0), now
+// and then a constraint.
+function randomInequalities(count, seed, n) {
+  const random = generator(seed);
+  const set = (from) => from.map(String).join('');
+  const term = () => {
+    let a, b, c;
+    do {
+      [a, b, c] = [[], [], []];
+      for (let e = 0; e < n; e += 1) [a, b, c, [], []][random(5)].push(e);
+    } while (a.length === 0);
+    const coefficient = ['', '', '2', '1/2 ', '3 '][random(5)];
+    if (b.length === 0 || random(3) === 0) return `${coefficient}H(${set(a)}${b.length ? '|' + set(b) : ''})`;
+    return `${coefficient}I(${set(a)};${set(b)}${c.length ? '|' + set(c) : ''})`;
+  };
+  const side = () => Array.from({ length: 1 + random(3) }, term).join(' + ');
+  const lines = [];
+  for (let q = 0; q < count; q += 1) {
+    const given = random(4) === 0 ? ` given ${n - 1} -> 0 -> 1` : '';
+    // A sum of terms is nonnegative: a third are Shannon-type for sure.
+    const relation = random(3) === 0 ? `${side()} >= 0` : `${side()} ${['<=', '>=', '='][random(3)]} ${side()}`;
+    lines.push(relation + given);
+  }
+  return lines.join('\n') + '\n';
+}
+
 const loaded = module.load('/no/such/types.txt');
 if (!loaded.includes('/no/such/types.txt')) {
   failures += 1;
@@ -100,8 +132,36 @@ module.FS.writeFile('/extreme-rays-types.txt', fs.readFileSync(path.join(webDir,
 expectEqual(module.load('/extreme-rays-types.txt'), '', 'loading the shipped types');
 
 compareAnswers('example-queries.txt', fs.readFileSync(path.join(dataDir, 'example-queries.txt'), 'utf8'));
+compareAnswers('example-inequalities.txt', fs.readFileSync(path.join(dataDir, 'example-inequalities.txt'), 'utf8'));
+for (const n of [4, 5, 6]) {
+  const { answers } = compareAnswers(`inequalities-${n}.txt`, randomInequalities(20, 40 + n, n));
+  const proved = answers.filter((a) => a.json.shannon).length;
+  if (proved === 0 || proved === answers.length) {
+    failures += 1;
+    console.error(`FAIL inequalities-${n}: ${proved} of ${answers.length} proved: proofs and counterexamples wanted`);
+  }
+}
 compareAnswers('random.txt', randomQueries(10000, 20261209));
 compareAnswers('named.txt', randomQueries(1000, 17, ['smoke', 'tar', 'cancer', 'genes', 'age']));
+compareAnswers('five-certified.txt', randomQueries(200, 55, null, 5), { certify: true });
+let withoutModel = 0;
+for (const [n, count] of [[6, 60], [7, 30], [8, 12]]) {
+  const { answers } = compareAnswers(`certified-${n}.txt`, randomQueries(count, 2026 + n, null, n, 10), {
+    certify: true,
+  });
+  // Cases that reach the engine's proofs and models, not only its seeds.
+  const proofs = answers.reduce((sum, a) => sum + a.json.certificates.length, 0);
+  const models = answers.filter((a) => a.json.structural).length;
+  withoutModel += answers.length - models;
+  if (proofs < count || models === 0) {
+    failures += 1;
+    console.error(`FAIL certified-${n}: ${proofs} certificates, ${models} of ${answers.length} with a model`);
+  }
+}
+if (withoutModel === 0) {
+  failures += 1;
+  console.error('FAIL past five variables, every random query had a model');
+}
 
 // Malformed queries: the same messages (imset-query's closing "no query
 // answered" aside) and status.
@@ -123,16 +183,52 @@ for (const [i, text] of malformed.entries()) {
   expectEqual(String(asked.status), String(expected.status), `${name} status`);
 }
 
-// What the page cannot answer comes back as a message; the module goes on.
-const beyond = ask('query', '+0,1|5 -0,1\n');
-if (beyond.status !== 2 || !/^query line 1: .*imset-query and the Python module/.test(beyond.errors[0] ?? '')) {
+// A query not answered in its time comes back as a message, the answers
+// before it kept; the module goes on.
+const late = ask('query', '+0,1 -0,1|2\n+0,1 +2,3|4 +5,6|78 -0,8\n', { time_limit: 1e-6 });
+if (late.status !== 2 || late.answers.length !== 1 || !/^query line 2: /.test(late.errors[0] ?? '')) {
   failures += 1;
-  console.error(`FAIL six variables: ${JSON.stringify(beyond)}`);
+  console.error(`FAIL a query out of time: ${JSON.stringify(late).slice(0, 400)}`);
 }
-const options = JSON.parse(module.ask('+0,1', 'not json'));
-if (options.status !== 2 || JSON.parse(module.ask('+0,1', '{"source":"a/b"}')).status !== 2) {
+const badOptions = ['not json', '{"source":"a/b"}', '{"certify":1}', '{"implied":"yes"}', '{"time_limit":-1}',
+                    '{"time_limit":"20"}'];
+for (const options of badOptions) {
+  const reply = JSON.parse(module.ask('+0,1', options));
+  if (reply.status !== 2 || reply.answers.length !== 0 || reply.errors.length !== 1) {
+    failures += 1;
+    console.error(`FAIL bad options were accepted: ${options}: ${JSON.stringify(reply)}`);
+  }
+}
+// Without the implied statements: the same answers less those lines.
+const bare = ask('query', '+0,1 +0,2|1 -0,2\n', { implied: false });
+const full = ask('query', '+0,1 +0,2|1 -0,2\n');
+expectEqual(bare.answers[0].text, full.answers[0].text.replace(/^ *implied:.*\n/m, ''), 'the text without implied');
+expectEqual(`${bare.answers[0].json.implied.length} ${full.answers[0].json.implied.length}`, '0 4',
+            'the JSON without implied');
+// Answers handed out in parts while the ask goes on, then the rest in the
+// reply, are the answers of one reply. The first query, a certified
+// closure of 12 premises over eight variables, takes over a tenth of a
+// second (about 0.6 s), so parts come while it goes on.
+const partsText = '+24,0|3 +24,1 +057,3|26 +0137,5 +36,07|2 +1,6|027 +7,03|46 +2,3|6 +4,0135 +2,5 +2,07|4 +6,7|3\n' +
+                  randomQueries(20, 5, null, 6, 6);
+const parts = [];
+const partsStarted = performance.now();
+const progress = [];
+const partsReply = JSON.parse(module.ask_in_parts(partsText, '{"certify":true}', (text) => {
+  const part = JSON.parse(text);
+  parts.push(part.answers);
+  progress.push([part.decided, part.asked]);
+}));
+const partsMs = performance.now() - partsStarted;
+const whole = JSON.parse(module.ask(partsText, '{"certify":true}'));
+expectEqual(JSON.stringify(parts.flat().concat(partsReply.answers)), JSON.stringify(whole.answers), 'answers in parts');
+expectEqual(`${partsReply.asked} ${partsReply.tally}`, `${whole.answers.length} ${whole.tally}`, 'the reply after the parts');
+// While the closure goes on, parts say how far it is: statements decided
+// of those asked, never more.
+const during = progress.filter(([, asked]) => asked > 0);
+if (partsMs > 100 && (during.length === 0 || during.some(([decided, asked]) => decided > asked))) {
   failures += 1;
-  console.error('FAIL bad options were accepted');
+  console.error(`FAIL no sensible progress during the closure: ${JSON.stringify(progress)}`);
 }
 expectEqual(ask('query', '+0,1|2 -0,1').answers.length.toString(), '1', 'an answer after the refusals');
 // A page that lays out the first answers of a batch asks the others' text away.

@@ -21,6 +21,10 @@
   const pictureStatus = byId('picture-status');
   const saveButton = byId('save-svg');
   const downloadButton = byId('download-json');
+  const stopButton = byId('stop');
+  const impliedBox = byId('implied');
+  const certifyBox = byId('certify');
+  const timeLimitBox = byId('time-limit');
 
   let ready = false;
   let nextId = 0;
@@ -33,13 +37,53 @@
   const timings = [];
   window.imsetPage = { timings, answers: () => answers };
 
+  let streamed = []; // the answers of the ask under way, as they arrive
+  let ticker = 0; // the timer that shows how long the ask under way has run
+  let askedAt = 0;
+  let underWay = { decided: 0, asked: 0 }; // the LP engine's statements decided of those asked, in the query under way
   let worker = null;
-  try {
-    worker = new Worker('worker.js');
-    worker.onmessage = (event) => receive(event.data);
-    worker.onerror = (event) => fail(event.message || 'the worker did not start');
-  } catch (error) {
-    fail(String(error.message || error) + ' (serve this folder over HTTP: a page opened as a file cannot start its worker)');
+  startWorker();
+
+  function startWorker() {
+    ready = false;
+    try {
+      worker = new Worker('worker.js');
+      worker.onmessage = (event) => receive(event.data);
+      worker.onerror = (event) => fail(event.message || 'the worker did not start');
+    } catch (error) {
+      fail(String(error.message || error) + ' (serve this folder over HTTP: a page opened as a file cannot start its worker)');
+    }
+  }
+
+  // Stopping ends the worker, whatever it is doing, and starts a fresh one:
+  // a question under way cannot be interrupted from outside otherwise.
+  function stop() {
+    if (!sentAt.has(latest)) return;
+    worker.terminate();
+    const kept = streamed.length;
+    show({ status: 0, errors: [], warnings: [], tally: '' }, latest, performance.now() - sentAt.get(latest));
+    status.textContent = `stopped; ${kept} ${kept === 1 ? 'answer' : 'answers'} kept; loading again…`;
+    startWorker();
+  }
+
+  function busy(on) {
+    stopButton.disabled = !on;
+    clearInterval(ticker);
+    underWay = { decided: 0, asked: 0 };
+    if (!on) return;
+    askedAt = performance.now();
+    ticker = setInterval(sayProgress, 500);
+  }
+
+  // Queries answered, how far the one under way is, and the time so far.
+  function sayProgress() {
+    if (!ready || !sentAt.has(latest)) return;
+    const seconds = Math.round((performance.now() - askedAt) / 1000);
+    const answered = `${streamed.length} ${streamed.length === 1 ? 'query' : 'queries'} answered`;
+    const next = underWay.asked
+      ? `; query ${streamed.length + 1}: ${underWay.decided} of ${underWay.asked} statements decided`
+      : '';
+    status.textContent = `asking… ${answered}${next}, ${seconds} s`;
   }
 
   function fail(message) {
@@ -51,11 +95,25 @@
   function receive(message) {
     if (message.type === 'ready') {
       ready = true;
-      status.textContent = latest > 0 && sentAt.has(latest) ? 'ready; asking…' : 'ready';
+      if (!status.textContent.startsWith('stopped')) {
+        status.textContent = latest > 0 && sentAt.has(latest) ? 'ready; asking…' : 'ready';
+      } else {
+        status.textContent = status.textContent.replace('; loading again…', '; ready');
+      }
     } else if (message.type === 'failed') {
       fail(message.message);
-    } else if (message.type === 'answer' && message.id === latest && message.result !== null) {
-      show(JSON.parse(message.result), message.id, message.ms);
+    } else if (message.id !== latest) {
+      // an ask replaced by a newer one
+    } else if (message.type === 'progress') {
+      const part = JSON.parse(message.part);
+      for (const answer of part.answers) streamed.push(answer);
+      underWay = part;
+      showSoFar();
+      sayProgress();
+    } else if (message.type === 'answer' && message.result !== null) {
+      const result = JSON.parse(message.result);
+      for (const answer of result.answers) streamed.push(answer);
+      show(result, message.id, message.ms);
     }
   }
 
@@ -65,7 +123,17 @@
     latest = id;
     if (!worker) return;
     sentAt.set(id, performance.now());
-    worker.postMessage({ id, text, texts: SHOWN });
+    streamed = [];
+    busy(true);
+    const timeLimit = Number(timeLimitBox.value);
+    worker.postMessage({
+      id,
+      text,
+      texts: SHOWN,
+      implied: impliedBox.checked,
+      certify: certifyBox.checked,
+      timeLimit: Number.isFinite(timeLimit) && timeLimit > 0 ? timeLimit : 0,
+    });
     remember(text);
     if (!status.classList.contains('failed')) {
       status.textContent = ready ? 'asking…' : 'loading… (the query is answered as soon as the ray types are loaded)';
@@ -159,8 +227,8 @@
     if (unanswerable) {
       block.appendChild(
         paragraph(
-          'Questions this page cannot answer, such as those over more than five variables, are answered by the ' +
-            'command line program imset-query and the Python module imset.',
+          'A query not answered within the time limit can be asked again with a longer one (0 for none); the ' +
+            'command line program imset-query and the Python module imset answer the same, faster on large questions.',
           'note'
         )
       );
@@ -168,8 +236,36 @@
     return { block, first };
   }
 
+  // The answers so far of an ask under way, laid out while it goes on.
+  function showSoFar() {
+    answers = streamed;
+    lay({ errors: [], warnings: [], tally: '' });
+    if (answers.length && !svg.childElementCount) draw(0);
+  }
+
   function show(result, id, workerMs) {
-    answers = result.answers;
+    answers = streamed;
+    busy(false);
+    const pointFirst = lay(result);
+    if (answers.length) {
+      draw(0);
+    } else {
+      clearPicture('Nothing to draw: no query was answered.');
+    }
+    if (pointFirst) pointFirst();
+
+    const shown = performance.now();
+    // shownAt counts from the start of the page's navigation.
+    const timing = { id, queries: answers.length, workerMs, shownMs: shown - sentAt.get(id), shownAt: shown };
+    sentAt.delete(id);
+    timings.push(timing);
+    status.textContent = `ready; ${answers.length} ${answers.length === 1 ? 'query' : 'queries'} answered in ${Math.round(workerMs)} ms${linkNote}`;
+    requestAnimationFrame(() => setTimeout(() => (timing.paintedMs = performance.now() - shown + timing.shownMs)));
+  }
+
+  // The messages, the tally and the first answers; what points at the
+  // first message's place in the box, if any.
+  function lay(result) {
     answerArea.replaceChildren();
     if (result.warnings.length) {
       const block = document.createElement('div');
@@ -217,20 +313,7 @@
     answerArea.dataset.count = String(answers.length);
     pick.hidden = pickLabel.hidden = answers.length < 2;
     downloadButton.disabled = answers.length === 0;
-    if (answers.length) {
-      draw(0);
-    } else {
-      clearPicture('Nothing to draw: no query was answered.');
-    }
-    if (pointFirst) pointFirst();
-
-    const shown = performance.now();
-    // shownAt counts from the start of the page's navigation.
-    const timing = { id, queries: answers.length, workerMs, shownMs: shown - sentAt.get(id), shownAt: shown };
-    sentAt.delete(id);
-    timings.push(timing);
-    status.textContent = `ready; ${answers.length} ${answers.length === 1 ? 'query' : 'queries'} answered in ${Math.round(workerMs)} ms${linkNote}`;
-    requestAnimationFrame(() => setTimeout(() => (timing.paintedMs = performance.now() - shown + timing.shownMs)));
+    return pointFirst;
   }
 
   function clearPicture(message) {
@@ -273,6 +356,7 @@
   }
 
   askButton.addEventListener('click', ask);
+  stopButton.addEventListener('click', stop);
   box.addEventListener('keydown', (event) => {
     if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
       event.preventDefault();

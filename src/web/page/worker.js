@@ -1,6 +1,9 @@
 // Loads the module and the ray types off the page's thread (building the
 // index takes a noticeable moment), then answers the box's text. Asks
-// that arrive before it is ready wait for it, in order.
+// that arrive before it is ready wait for it, in order. The module hands
+// out the answers done and how far the query under way is every tenth of
+// a second, and they are sent on at once, so that a long batch or a slow question shows its progress; the
+// page stops a question by ending this worker and starting another.
 'use strict';
 
 importScripts('imset_web.js');
@@ -24,14 +27,18 @@ ready.then(
   (error) => postMessage({ type: 'failed', message: String((error && error.message) || error) })
 );
 
+function answer(module, { id, text, texts, certify, implied, timeLimit }) {
+  const start = performance.now();
+  const options = JSON.stringify({ source: 'query', texts, certify, implied, time_limit: timeLimit });
+  const result = module.ask_in_parts(text, options, (part) =>
+    postMessage({ type: 'progress', id, part, ms: performance.now() - start })
+  );
+  postMessage({ type: 'answer', id, result, ms: performance.now() - start });
+}
+
 onmessage = (event) => {
-  const { id, text, texts } = event.data;
   ready.then(
-    (module) => {
-      const start = performance.now();
-      const result = module.ask(text, JSON.stringify({ source: 'query', texts }));
-      postMessage({ type: 'answer', id, result, ms: performance.now() - start });
-    },
-    () => postMessage({ type: 'answer', id, result: null, ms: 0 })
+    (module) => answer(module, event.data),
+    () => postMessage({ type: 'answer', id: event.data.id, answers: [], result: null, ms: 0 })
   );
 };
