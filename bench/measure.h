@@ -42,11 +42,17 @@ inline double paired_ratio(const std::vector<double>& ours, const std::vector<do
   return median(ratios);
 }
 
-// Runs a program with its output to /dev/null; its wall time in seconds,
-// or a negative number if it could not run or failed.
-inline double time_process(const std::vector<std::string>& arguments) {
+// A program run as a process of its own, its output to /dev/null: its
+// wall time in seconds (negative if it could not run or failed) and its
+// peak memory.
+struct ProcessRun {
+  double seconds = -1;
+  long peak_kb = 0;
+};
+
+inline ProcessRun run_process(std::vector<std::string> arguments) {
   std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -56,10 +62,17 @@ inline double time_process(const std::vector<std::string>& arguments) {
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
+  ProcessRun run;
+  if (spawned != 0) return run;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return since(start);
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  run.peak_kb = usage.ru_maxrss;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.seconds = since(start);
+  return run;
 }
+
+// Its wall time alone.
+inline double time_process(const std::vector<std::string>& arguments) { return run_process(arguments).seconds; }
 
 }  // namespace imset::bench

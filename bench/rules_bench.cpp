@@ -12,11 +12,6 @@
 // each N = 6..10. For each: the programs' wall time and peak memory (as
 // new processes), and in this process how many statements each route
 // decided (rules, seed models, LP), the LPs and the LP's rows.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -27,9 +22,8 @@
 
 #include "ci/ground_set.h"
 #include "lp/engine.h"
+#include "measure.h"
 #include "rules/semigraphoid.h"
-
-extern char** environ;
 
 namespace {
 
@@ -78,7 +72,14 @@ std::string side(Mask m) {
   return text;
 }
 
-std::string text(const Statement& s) { return side(s.a) + "," + side(s.b) + (s.c != 0 ? "|" + side(s.c) : ""); }
+// Appended piece by piece: GCC 12 at -O3 warns falsely about
+// "x" + std::string (-Wrestrict, GCC bug 105329).
+std::string text(const Statement& s) {
+  std::string out = side(s.a);
+  out.append(",").append(side(s.b));
+  if (s.c != 0) out.append("|").append(side(s.c));
+  return out;
+}
 
 std::string write_queries(const Case& c) {
   const std::string path = (std::filesystem::temp_directory_path() / ("rules-bench-" + c.name + ".txt")).string();
@@ -92,34 +93,8 @@ std::string write_queries(const Case& c) {
   return path;
 }
 
-struct Run {
-  double seconds = -1;  // negative: failed or refused
-  long peak_kb = 0;
-};
-
-Run run_process(std::vector<std::string> arguments) {
-  std::vector<char*> argv;
-  for (std::string& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  Run run;
-  if (spawned != 0) return run;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
-  run.peak_kb = usage.ru_maxrss;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  }
-  return run;
-}
+using Run = imset::bench::ProcessRun;
+using imset::bench::run_process;
 
 // How the statements were decided, in this process.
 struct Routes {

@@ -292,8 +292,7 @@ void print_text_tally(Output& out, const Tally& tally) {
       write_count(out, tally.semigraphoids, " semigraphoid found", " semigraphoids found");
     } else {
       write_count(out, tally.models, " structural model found, ", " structural models found, ");
-      write_count(out, tally.without_ray, " query with no extreme-ray witness",
-                  " queries with no extreme-ray witness");
+      write_count(out, tally.without_ray, " query with no extreme-ray witness", " queries with no extreme-ray witness");
     }
     if (tally.inequalities > 0) out.write_text(", ");
   }

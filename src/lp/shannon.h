@@ -31,8 +31,8 @@ struct ShannonOutcome {
   ShannonProof proof;     // proved: checked
   Values counterexample;  // refuted: checked, 2^n integers
   std::size_t forms_before_minimising = 0;
-  bool seeded = false;  // refuted by a uniform matroid before any LP (shannon_seeds.h)
-  long lps = 0;  // LPs built: each is re-solved as its columns grow and once more to minimise
+  bool seeded = false;          // refuted by a uniform matroid before any LP (shannon_seeds.h)
+  long lps = 0;                 // LPs built: each is re-solved as its columns grow and once more to minimise
   double solve_seconds = 0;     // the deciding LP and its exact reading
   double minimise_seconds = 0;  // the smaller proof's LP and its reading
 };

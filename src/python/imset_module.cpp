@@ -111,8 +111,8 @@ Responder& thread_responder(const std::shared_ptr<const RayIndex>& index, bool b
     std::unique_ptr<Responder> responder;
   };
   thread_local std::array<Held, 16> held;
-  Held& slot = held[(text ? 8U : 0U) + (rules == Rules::semigraphoid ? 4U : 0U) + (beyond ? 2U : 0U) +
-                    (closure ? 1U : 0U)];
+  Held& slot =
+      held[(text ? 8U : 0U) + (rules == Rules::semigraphoid ? 4U : 0U) + (beyond ? 2U : 0U) + (closure ? 1U : 0U)];
   if (slot.index != index || !slot.responder) {
     AnswerSettings settings;
     settings.rules = rules;
@@ -175,15 +175,20 @@ bool implied_by(const Query& query, const ci::Variables& variables, const std::s
   return implied;
 }
 
-// An information inequality's answer, as imset-query --json gives it.
-nlohmann::ordered_json json_proved(const Asked& asked, std::uint32_t line, double time_limit, bool latex) {
+// An information inequality answered and checked as imset-query does it.
+InequalityFindings proved(const Asked& asked, double time_limit) {
   AnswerSettings settings;
   settings.time_limit = time_limit;
   Responder responder(settings, [](Error&) -> const RayIndex* { return nullptr; });
   InequalityFindings findings;
   Error refusal;
   if (!responder.prove(*asked.inequality, asked.variables, findings, refusal)) raise(refusal);
-  return json_inequality(python_source, line, *asked.inequality, asked.variables, findings, {latex});
+  return findings;
+}
+
+// Its answer, as imset-query --json gives it.
+nlohmann::ordered_json json_proved(const Asked& asked, std::uint32_t line, double time_limit, bool latex) {
+  return json_inequality(python_source, line, *asked.inequality, asked.variables, proved(asked, time_limit), {latex});
 }
 
 nlohmann::ordered_json json_of(const Asked& asked, std::uint32_t line, const Findings& findings, bool implied) {
@@ -205,12 +210,7 @@ nlohmann::ordered_json json_asked(const Asked& asked, std::uint32_t line, const 
 
 // An inequality shown: its answer and imset-query's words; no picture.
 void show_inequality(const Asked& asked, double time_limit, nlohmann::ordered_json& json, std::string& text) {
-  AnswerSettings settings;
-  settings.time_limit = time_limit;
-  Responder responder(settings, [](Error&) -> const RayIndex* { return nullptr; });
-  InequalityFindings findings;
-  Error refusal;
-  if (!responder.prove(*asked.inequality, asked.variables, findings, refusal)) raise(refusal);
+  const InequalityFindings findings = proved(asked, time_limit);
   QueryInputs inputs;
   const std::uint32_t source = add_source(python_source, SourceKind::text, inputs);
   add_inequality(asked.inequality, source, 1, add_variables(asked.variables, inputs), inputs);
