@@ -24,7 +24,7 @@ std::vector<ci::Statement> beyond_premises(const rules::SemigraphoidClosure& clo
   const ci::GroundSet ground(closure.n());
   for (const ci::Statement& s : maximal_statements(ground, derived_marks(closure))) {
     const std::vector<int> parts = ground.parts(s);
-    if (std::ranges::any_of(parts, [&](int e) { return !closure.given(static_cast<std::size_t>(e)); })) {
+    if (std::any_of(parts.begin(), parts.end(), [&](int e) { return !closure.given(static_cast<std::size_t>(e)); })) {
       beyond.push_back(s);
     }
   }
