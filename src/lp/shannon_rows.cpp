@@ -24,10 +24,20 @@ std::vector<ci::Mask> proof_rows(int n, const Form& form, std::span<const Given>
         if (extra == 0) break;
       }
     }
+  }
+  // Chains up to the whole set: the variables no named subset holds first
+  // (a conditional entropy H(x|Y) splits into I(x;z|Y...) along such a
+  // chain), then the rest, each in index order.
+  ci::Mask named_variables = 0;
+  for (const ci::Mask a : support) named_variables |= a;
+  for (const ci::Mask a : support) {
     ci::Mask up = a;
-    for (int v = 0; v < n; ++v) {
-      up |= ci::Mask{1} << v;
-      in[up] = 1;
+    for (const ci::Mask part : {all & ~named_variables, named_variables}) {
+      for (int v = 0; v < n; ++v) {
+        if ((part >> v & 1U) == 0) continue;
+        up |= ci::Mask{1} << v;
+        in[up] = 1;
+      }
     }
   }
   for (int v = 0; v < n; ++v) in[all & ~(ci::Mask{1} << v)] = 1;

@@ -14,8 +14,9 @@ namespace imset::lp {
 
 // R: every subset between two subsets the question or a constraint names
 // (S with A ⊆ S ⊆ B: a chain rule between them stays inside), a chain from
-// each of those up to the whole set, and the whole set less one variable
-// (for the forms H(i|rest)); nonempty masks, ascending.
+// each of those up to the whole set that adds the variables none of them
+// names first, and the whole set less one variable (for the forms
+// H(i|rest)); nonempty masks, ascending.
 std::vector<ci::Mask> proof_rows(int n, const Form& form, std::span<const Given> given);
 
 }  // namespace imset::lp
