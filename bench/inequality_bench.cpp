@@ -5,7 +5,10 @@
 // solved by it as a process of its own in the same run, interleaved run
 // by run:
 //
-//   inequality_bench [--runs N] [--skip-12] [--glpsol PATH [--query-program PATH]]
+//   inequality_bench [--runs N] [--skip-12] [--glpsol PATH [--glpsol-limit S] [--query-program PATH]]
+//
+// glpsol is stopped after S seconds (default 600, its --tmlim); a time
+// at that limit means it had not finished.
 //
 // Goals: n = 6 whole program (imset-query -q -e) at most 2 times one
 // glpsol; n = 8 at most 1 time glpsol and 50 ms; n = 10 at most 1 s;
@@ -116,6 +119,7 @@ struct Settings {
   bool skip_12 = false;
   std::string glpsol;
   std::string program;
+  int glpsol_limit = 600;  // seconds, glpsol's --tmlim
 };
 
 Row measure(const std::string& text, int n, const Settings& settings) {
@@ -140,7 +144,8 @@ Row measure(const std::string& text, int n, const Settings& settings) {
     }
     if (!settings.glpsol.empty()) {
       lp::write_shannon_lp(n, findings.asked, findings.given, lp_file.c_str());
-      glpsol.push_back(time_process({settings.glpsol, "--lp", lp_file}));
+      glpsol.push_back(
+          time_process({settings.glpsol, "--tmlim", std::to_string(settings.glpsol_limit), "--lp", lp_file}));
     }
     if (!settings.program.empty()) {
       program.push_back(n <= 10 ? time_process({settings.program, "-q", "-e", text})
@@ -172,10 +177,14 @@ int main(int argc, char** argv) {
       settings.skip_12 = true;
     } else if (a == "--glpsol" && i + 1 < argc) {
       settings.glpsol = argv[++i];
+    } else if (a == "--glpsol-limit" && i + 1 < argc) {
+      settings.glpsol_limit = std::atoi(argv[++i]);
     } else if (a == "--query-program" && i + 1 < argc) {
       settings.program = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: inequality_bench [--runs N] [--skip-12] [--glpsol PATH [--query-program PATH]]\n");
+      std::fprintf(
+          stderr,
+          "usage: inequality_bench [--runs N] [--skip-12] [--glpsol PATH [--glpsol-limit S] [--query-program PATH]]\n");
       return 2;
     }
   }
