@@ -268,7 +268,8 @@ bool read_relation(const Reader& r, Span span, OrientedForm& oriented) {
   Expression& first = sign == RelationSign::at_most ? right : left;
   Expression& second = sign == RelationSign::at_most ? left : right;
   oriented.form = std::move(first);
-  for (InformationTerm& t : negated(std::move(second))) oriented.form.push_back(t);
+  const Expression subtracted = negated(std::move(second));
+  oriented.form.insert(oriented.form.end(), subtracted.begin(), subtracted.end());
   oriented.equality = sign == RelationSign::equal;
   oriented.text = trimmed(r.line, span);
   return true;

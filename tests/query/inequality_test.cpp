@@ -29,22 +29,22 @@ ci::Variables names(const std::string& declared) {
 }
 
 struct Answered {
-  nlohmann::json json;
+  std::string json_text;  // (a json member's destructor may throw, clang-tidy says)
+  nlohmann::json json() const { return nlohmann::json::parse(json_text); }
   core::InequalityFindings findings;
   int n = 0;
 };
 
-Answered answer(const std::string& line, const std::string& declared = "") {
+// Filled in place: an answer is not copied or moved.
+void answer(Answered& out, const std::string& line, const std::string& declared = "") {
   const ci::Variables variables = names(declared);
   language::Inequality inequality;
   Error error;
   EXPECT_TRUE(language::parse_inequality(line, variables, inequality, error)) << error.message;
-  Answered out;
   out.n = language::variable_count(inequality, variables);
   const ci::Variables shown = variables.declared() ? variables : ci::Variables::digits(out.n);
   EXPECT_TRUE(core::answer_inequality(inequality, out.n, std::nullopt, true, out.findings, error)) << error.message;
-  out.json = nlohmann::json::parse(core::json_inequality("t", 1, inequality, shown, out.findings, {}).dump());
-  return out;
+  out.json_text = core::json_inequality("t", 1, inequality, shown, out.findings, {}).dump();
 }
 
 // The answer must agree with `shannon`, and its proofs or counterexample
@@ -52,19 +52,20 @@ Answered answer(const std::string& line, const std::string& declared = "") {
 void expect_answer(const std::string& line, const std::string& declared, bool shannon, const Form& e,
                    const std::vector<Constraint>& constraints, bool equality = false) {
   SCOPED_TRACE(line);
-  const Answered a = answer(line, declared);
-  ASSERT_EQ(a.json.at("shannon").get<bool>(), shannon);
-  EXPECT_EQ(a.json.at("variables").size(), static_cast<std::size_t>(a.n));
+  Answered a;
+  answer(a, line, declared);
+  const nlohmann::json json = a.json();
+  ASSERT_EQ(json.at("shannon").get<bool>(), shannon);
+  EXPECT_EQ(json.at("variables").size(), static_cast<std::size_t>(a.n));
   const std::size_t directions = equality ? 2 : 1;
   if (shannon) {
-    ASSERT_EQ(a.json.at("certificates").size(), directions);
-    EXPECT_FALSE(a.json.contains("counterexample"));
+    ASSERT_EQ(json.at("certificates").size(), directions);
+    EXPECT_FALSE(json.contains("counterexample"));
   } else {
-    ASSERT_TRUE(a.json.contains("counterexample"));
-    EXPECT_TRUE(
-        referee::counterexample_holds(a.json.at("counterexample").at("entropy"), a.n, e, constraints, equality));
+    ASSERT_TRUE(json.contains("counterexample"));
+    EXPECT_TRUE(referee::counterexample_holds(json.at("counterexample").at("entropy"), a.n, e, constraints, equality));
   }
-  for (const auto& certificate : a.json.at("certificates")) {
+  for (const auto& certificate : json.at("certificates")) {
     EXPECT_TRUE(referee::proof_holds(certificate, a.n, e, constraints)) << certificate.dump();
   }
 }
@@ -136,7 +137,8 @@ TEST(InequalityClassics, FractionsAndLongNamesAndInequalityConstraints) {
 }
 
 TEST(InequalityProofs, MinimisingKeepsTheProofValidAndNoLonger) {
-  const Answered a = answer("I(0;1) + I(0;2|1) + I(0;3|12) <= H(0)");
+  Answered a;
+  answer(a, "I(0;1) + I(0;2|1) + I(0;3|12) <= H(0)");
   ASSERT_TRUE(a.findings.shannon);
   const auto& d = a.findings.certificates.front();
   EXPECT_LE(d.proof.elementary.size(), d.forms_before_minimising);
@@ -144,7 +146,8 @@ TEST(InequalityProofs, MinimisingKeepsTheProofValidAndNoLonger) {
 }
 
 TEST(InequalityTrust, BrokenProofsAndCounterexamplesAreRefused) {
-  Answered proved = answer("I(0;2) <= I(0;1) given 0 -> 1 -> 2");
+  Answered proved;
+  answer(proved, "I(0;2) <= I(0;1) given 0 -> 1 -> 2");
   ASSERT_TRUE(proved.findings.shannon);
   const lp::ShannonProof good = proved.findings.certificates.front().proof;
   const auto refused = [&](const lp::ShannonProof& p) {
@@ -164,7 +167,8 @@ TEST(InequalityTrust, BrokenProofsAndCounterexamplesAreRefused) {
   not_elementary.elementary.front().first.k |= not_elementary.elementary.front().first.i;
   EXPECT_TRUE(refused(not_elementary));
 
-  nlohmann::json broken = proved.json.at("certificates").at(0);
+  const nlohmann::json proved_json = proved.json();
+  nlohmann::json broken = proved_json.at("certificates").at(0);
   broken["elementary"][0][1] = broken["elementary"][0][1].get<long>() + 1;
   Form e = referee::zero_form(3);
   add_i(e, A, B, 0);
@@ -173,13 +177,15 @@ TEST(InequalityTrust, BrokenProofsAndCounterexamplesAreRefused) {
   add_i(chain, A, C, B);
   EXPECT_FALSE(referee::proof_holds(broken, 3, e, {{chain, true}}));
 
-  Answered refuted = answer("I(0;1) >= H(0)");
+  Answered refuted;
+  answer(refuted, "I(0;1) >= H(0)");
   ASSERT_TRUE(refuted.findings.counterexample);
   lp::Values h = *refuted.findings.counterexample;
   EXPECT_TRUE(lp::check_counterexample(refuted.n, h, refuted.findings.asked, refuted.findings.given));
   h[3] += 100;  // h(01) above h(0) + h(1): not submodular
   EXPECT_FALSE(lp::check_counterexample(refuted.n, h, refuted.findings.asked, refuted.findings.given));
-  nlohmann::json entropy = refuted.json.at("counterexample").at("entropy");
+  const nlohmann::json refuted_json = refuted.json();
+  nlohmann::json entropy = refuted_json.at("counterexample").at("entropy");
   entropy[3] = entropy[3].get<long>() + 100;
   Form reverse = referee::zero_form(2);
   add_i(reverse, A, B, 0);

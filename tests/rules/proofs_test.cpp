@@ -46,6 +46,7 @@ Statement random_statement(int n, std::mt19937& random) {
 
 std::vector<Statement> random_premises(int n, int count, std::mt19937& random) {
   std::vector<Statement> premises;
+  premises.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) premises.push_back(random_statement(n, random));
   return premises;
 }

@@ -7,6 +7,7 @@
 
 #include <gmpxx.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -90,10 +91,7 @@ inline bool proof_holds(const nlohmann::json& certificate, int n, const Form& e,
     if (i >= constraints.size() || (!constraints[i].equality && mu < 0)) return false;
     for (std::size_t s = 0; s < rest.size(); ++s) rest[s] -= constraints[i].form[s] * mu;
   }
-  for (const mpq_class& v : rest) {
-    if (v != 0) return false;
-  }
-  return true;
+  return std::all_of(rest.begin(), rest.end(), [](const mpq_class& v) { return v == 0; });
 }
 
 inline mpq_class value(const Form& f, const std::vector<mpz_class>& h) {
