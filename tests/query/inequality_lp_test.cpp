@@ -105,17 +105,22 @@ Drawn random_expression(int n, int terms, std::mt19937& random) {
     }
     const int c = static_cast<int>(random() % 6) - 2;
     const int coefficient = c >= 0 ? c + 1 : c;
-    d.text += (coefficient < 0 ? " - " : " + ") + std::to_string(std::abs(coefficient));
+    // Appended piece by piece: GCC 12 at -O3 warns falsely about
+    // "x" + std::string (-Wrestrict, GCC bug 105329).
+    d.text.append(coefficient < 0 ? " - " : " + ").append(std::to_string(std::abs(coefficient)));
+    d.text.append(mutual ? "I(" : "H(").append(digits(x));
+    if (mutual) d.text.append(";").append(digits(y));
+    if (z != 0) d.text.append("|").append(digits(z));
+    d.text.append(")");
     if (mutual) {
-      d.text += "I(" + digits(x) + ";" + digits(y) + (z != 0 ? "|" + digits(z) : "") + ")";
       referee::add_i(d.form, x, y, z, coefficient);
     } else {
-      d.text += "H(" + digits(x) + (z != 0 ? "|" + digits(z) : "") + ")";
       referee::add_h(d.form, x, z, coefficient);
     }
   }
   // " + 2I(..) - H(..)" becomes "2I(..) - H(..)", " - 2I(..)" "-2I(..)".
-  d.text = (d.text[1] == '-' ? "-" : "") + d.text.substr(3);
+  std::string text = d.text[1] == '-' ? "-" : "";
+  d.text = text.append(d.text.substr(3));
   return d;
 }
 
