@@ -1,15 +1,32 @@
 // imset-query's reader of query files on arbitrary bytes: no crash, and
 // every query it accepts, written canonically in the names it was asked
-// in, reads back as the same query.
+// in, reads back as the same query; every information inequality it
+// accepts names only its variables and reads back from its own text as
+// the same terms.
 #include <algorithm>
 #include <string>
 
 #include "fuzz_support.h"
+#include "language/inequality.h"
 #include "language/query.h"
 #include "language/query_sources.h"
 
 namespace {
 std::string path;
+
+void check_inequality(const imset::language::Inequality& inequality, const imset::ci::Variables& variables) {
+  fuzz::require((inequality.named & ~variables.all()) == 0);
+  imset::language::Inequality again;
+  imset::Error error;
+  fuzz::require(
+      imset::language::parse_inequality(imset::language::inequality_text(inequality), variables, again, error));
+  fuzz::require(again.asked.form == inequality.asked.form && again.asked.equality == inequality.asked.equality);
+  fuzz::require(again.given.size() == inequality.given.size());
+  for (std::size_t i = 0; i < again.given.size(); ++i) {
+    fuzz::require(again.given[i].form == inequality.given[i].form &&
+                  again.given[i].equality == inequality.given[i].equality);
+  }
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -23,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   imset::language::add_query_file(path, inputs);
   fuzz::require(inputs.errors.size() <= imset::language::errors_per_source + 1);
   for (const imset::language::SourcedQuery& sourced : inputs.queries) {
+    if (sourced.inequality) {
+      check_inequality(*sourced.inequality, inputs.variables[sourced.variables]);
+      continue;
+    }
     const imset::language::Query& query = sourced.query;
     fuzz::require(!query.holds.empty() || !query.fails.empty());
     fuzz::require(std::ranges::none_of(query.holds, [&](const imset::ci::Statement& s) {
