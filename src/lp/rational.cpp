@@ -70,4 +70,16 @@ bool integers_from_doubles(std::span<const double> values, std::vector<Integer>&
   return true;
 }
 
+void lcm_of_denominators(Integer& denominator, const mpq_class& v) {
+  mpz_lcm(denominator.get_mpz_t(), denominator.get_mpz_t(), v.get_den_mpz_t());
+}
+
+Integer common_denominator(std::span<const mpq_class> values) {
+  Integer d = 1;
+  for (const mpq_class& v : values) lcm_of_denominators(d, v);
+  return d;
+}
+
+Integer scaled_to(const Integer& denominator, const mpq_class& v) { return denominator / v.get_den() * v.get_num(); }
+
 }  // namespace imset::lp

@@ -17,4 +17,12 @@ namespace imset::lp {
 // are 0.
 bool integers_from_doubles(std::span<const double> values, std::vector<Integer>& out);
 
+// The least common multiple of `denominator` and v's denominator, into
+// `denominator`; the least common denominator of all the values.
+void lcm_of_denominators(Integer& denominator, const mpq_class& v);
+Integer common_denominator(std::span<const mpq_class> values);
+
+// v times a multiple of its denominator: an integer.
+Integer scaled_to(const Integer& denominator, const mpq_class& v);
+
 }  // namespace imset::lp

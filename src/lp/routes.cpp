@@ -75,20 +75,13 @@ std::optional<BasisSystem> basis_system(const Optimum& optimum) {
   return system;
 }
 
-void lcm_of_denominators(Integer& denominator, const mpq_class& v) {
-  mpz_lcm(denominator.get_mpz_t(), denominator.get_mpz_t(), v.get_den_mpz_t());
-}
-
-Integer scaled_to(const Integer& denominator, const mpq_class& v) { return denominator / v.get_den() * v.get_num(); }
-
 // The model: the basic columns' values over their common denominator,
 // and the objective's value there.
 std::vector<Integer> basis_model(const Optimum& optimum, const BasisSystem& system,
                                  const std::vector<mpq_class>& primal, const std::vector<long>& costs,
                                  mpq_class& objective) {
   std::vector<Integer> scaled(optimum.columns.count(), 0);
-  Integer denominator = 1;
-  for (const mpq_class& v : primal) lcm_of_denominators(denominator, v);
+  const Integer denominator = common_denominator(primal);
   objective = 0;
   for (std::size_t q = 0; q < system.basic_columns.size(); ++q) {
     const auto column = static_cast<std::size_t>(system.basic_columns[q]);
