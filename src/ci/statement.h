@@ -54,4 +54,8 @@ constexpr void for_each_part(const Statement& s, Visit visit) {
 // "smoke _||_ tar, cancer | genes", " | C" left out for empty C.
 std::string statement_text(const Statement& s, const Variables& variables);
 
+// A set in the names of `variables`: a run of one-character names, or
+// longer names separated by ", ".
+std::string set_text(Mask set, const Variables& variables);
+
 }  // namespace imset::ci

@@ -79,7 +79,7 @@ void write_counterexample(Output& out, const language::Inequality& inequality, c
   const std::vector<ci::Mask> subsets = shown_subsets(variables.size(), 1);
   for (std::size_t k = 0; k < subsets.size(); ++k) {
     out.write_text(k % 6 == 0 ? "\n    " : ", ");
-    out.write_text("h(" + language::set_text(subsets[k], variables) + ") = ");
+    out.write_text("h(" + ci::set_text(subsets[k], variables) + ") = ");
     out.write_text(lp::decimal(h[subsets[k]]));
   }
 }

@@ -395,22 +395,12 @@ std::string inequality_text(const Inequality& inequality) {
   return text;
 }
 
-std::string set_text(Mask set, const ci::Variables& variables) {
-  std::string text;
-  for (int v = 0; set != 0; ++v, set >>= 1) {
-    if ((set & 1) == 0) continue;
-    if (!text.empty() && !variables.single_characters()) text += ", ";
-    text += variables.name(v);
-  }
-  return text;
-}
-
 std::string measure_text(const InformationTerm& term, const ci::Variables& variables) {
   const std::string between = variables.single_characters() ? "" : " ";
   std::string text = term.mutual() ? "I(" : "H(";
-  text += set_text(term.x, variables);
-  if (term.mutual()) text.append(";").append(between).append(set_text(term.y, variables));
-  if (term.z != 0) text.append(between).append("|").append(between).append(set_text(term.z, variables));
+  text += ci::set_text(term.x, variables);
+  if (term.mutual()) text.append(";").append(between).append(ci::set_text(term.y, variables));
+  if (term.z != 0) text.append(between).append("|").append(between).append(ci::set_text(term.z, variables));
   return text + ")";
 }
 

@@ -81,10 +81,6 @@ int variable_count(const Inequality& inequality, const ci::Variables& variables)
 // constraints joined by " and ".
 std::string inequality_text(const Inequality& inequality);
 
-// A set in the names of `variables`: a run of one-character names, or
-// longer names separated by ", ".
-std::string set_text(ci::Mask set, const ci::Variables& variables);
-
 // "H(0|1)" or "I(0;1|23)", without its coefficient.
 std::string measure_text(const InformationTerm& term, const ci::Variables& variables);
 
