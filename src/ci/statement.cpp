@@ -1,6 +1,7 @@
 #include "ci/statement.h"
 
 namespace imset::ci {
+
 std::string set_text(Mask set, const Variables& variables) {
   const char* separator = variables.single_characters() ? "" : ", ";
   std::string text;
