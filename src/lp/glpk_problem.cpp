@@ -3,6 +3,7 @@
 #include <glpk.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace imset::lp {
 namespace {
@@ -46,6 +47,22 @@ GlpkProblem::GlpkProblem() : parts_(std::make_unique<Parts>()) {
 GlpkProblem::~GlpkProblem() = default;
 
 void GlpkProblem::add_rows(int count) { glp_add_rows(parts_->problem, count); }
+
+int GlpkProblem::add_row(std::span<const int> columns, std::span<const double> values) {
+  const int row = glp_add_rows(parts_->problem, 1);
+  glp_set_mat_row(parts_->problem, row, static_cast<int>(columns.size()) - 1, columns.data(), values.data());
+  return row;
+}
+
+void GlpkProblem::delete_rows() {
+  const int count = row_count();
+  if (count == 0) return;
+  std::vector<int> numbers(static_cast<std::size_t>(count) + 1);
+  for (int r = 1; r <= count; ++r) numbers[static_cast<std::size_t>(r)] = r;
+  glp_del_rows(parts_->problem, count, numbers.data());
+}
+
+int GlpkProblem::row_count() const { return glp_get_num_rows(parts_->problem); }
 
 void GlpkProblem::add_columns(int count) { glp_add_cols(parts_->problem, count); }
 

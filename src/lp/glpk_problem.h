@@ -31,6 +31,12 @@ class GlpkProblem {
   // The matrix as (row, column, value) triples, entry 0 of each unused.
   void load_matrix(std::span<const int> rows, std::span<const int> columns, std::span<const double> values);
 
+  // A new row with these entries (entry 0 of each unused); its number.
+  int add_row(std::span<const int> columns, std::span<const double> values);
+  // Every row, gone.
+  void delete_rows();
+  int row_count() const;
+
   // Column `column`'s entries, replacing any; entry 0 of each unused.
   void set_column_entries(int column, std::span<const int> rows, std::span<const double> values);
   int column_count() const;

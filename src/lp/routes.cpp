@@ -22,10 +22,14 @@ std::optional<Proposal> certificate_from_duals(const Optimum& optimum) {
   // columns (λ the row duals, <= 0 on rows at their lower bound), up to the
   // columns' reduced costs: so Σ_asked (1 − λ_e) u_e + Σ_others (−λ_e) u_e
   // = Σ_premises λ_h u_h, with the terms of the reduced costs.
+  // A premise's row holds the sum of its chain parts: its dual is theirs.
   const int rows = optimum.ground.elementary_count();
   const auto columns = static_cast<int>(optimum.columns.count());
   std::vector<double> duals(static_cast<std::size_t>(rows + columns) + 1);
-  for (int e = 0; e < rows; ++e) duals[static_cast<std::size_t>(e)] = optimum.problem.row_dual(e + 1);
+  for (int r = 1; r <= optimum.rows.count(); ++r) {
+    const double dual = optimum.problem.row_dual(r);
+    for (int e : optimum.rows.row(r).parts) duals[static_cast<std::size_t>(e)] += dual;
+  }
   for (int j = 1; j <= columns; ++j) duals[static_cast<std::size_t>(rows + j - 1)] = optimum.problem.column_dual(j);
   duals.back() = 1.0;
   std::vector<Integer> scaled;
@@ -37,12 +41,12 @@ std::optional<Proposal> certificate_from_duals(const Optimum& optimum) {
 // (m of a subset) at 0, a nonbasic row at 0 or, an asked row at its upper
 // bound, at 1. The basic columns are then fixed by the nonbasic rows
 // alone: a square system, one row per nonbasic row, much smaller than the
-// whole basis (the basic rows only follow). Its transpose, with the
+// whole basis (the basic rows only follow). Rows are numbered as in the LP. Its transpose, with the
 // objective on the basic columns, gives the duals of the nonbasic rows;
 // those of basic rows are 0.
 struct BasisSystem {
   std::vector<int> basic_columns;
-  std::vector<int> active_rows;   // elementary indices of the nonbasic rows
+  std::vector<int> active_rows;   // the nonbasic rows
   std::vector<mpq_class> bounds;  // the value each sits at
   std::vector<SparseRow> rows;
 };
@@ -56,17 +60,17 @@ std::optional<BasisSystem> basis_system(const Optimum& optimum) {
     position[j] = static_cast<int>(system.basic_columns.size());
     system.basic_columns.push_back(static_cast<int>(j));
   }
-  for (int e = 0; e < optimum.ground.elementary_count(); ++e) {
-    const BasisStatus status = optimum.problem.row_status(e + 1);
+  for (int r = 1; r <= optimum.rows.count(); ++r) {
+    const BasisStatus status = optimum.problem.row_status(r);
     if (status == BasisStatus::basic) continue;
-    system.active_rows.push_back(e);
+    system.active_rows.push_back(r);
     system.bounds.emplace_back(status == BasisStatus::at_upper ? 1 : 0);
   }
   if (system.active_rows.size() != system.basic_columns.size()) return std::nullopt;
   system.rows.resize(system.active_rows.size());
   for (std::size_t r = 0; r < system.active_rows.size(); ++r) {
     // Sets of fewer than two elements have no column (m is 0 there).
-    for (const ci::SignedSubset& t : ci::imset_terms(optimum.ground.elementary(system.active_rows[r]))) {
+    for (const ci::SignedSubset& t : ci::imset_terms(optimum.rows.row(system.active_rows[r]).statement)) {
       const int column = optimum.columns.of_subset[t.subset];
       const int at = position[static_cast<std::size_t>(column)];
       if (column != 0 && at >= 0) system.rows[r].emplace_back(at, t.sign);
@@ -104,7 +108,7 @@ std::optional<std::vector<Integer>> basis_duals(const Optimum& optimum, const Ba
   if (!duals) return std::nullopt;
   std::vector<mpq_class> reduced(costs.begin(), costs.end());
   for (std::size_t r = 0; r < system.active_rows.size(); ++r) {
-    ci::add_imset(reduced, optimum.ground.elementary(system.active_rows[r]), -(*duals)[r]);
+    ci::add_imset(reduced, optimum.rows.row(system.active_rows[r]).statement, -(*duals)[r]);
   }
   const std::size_t columns = optimum.columns.count();
   Integer denominator = 1;
@@ -113,7 +117,8 @@ std::optional<std::vector<Integer>> basis_duals(const Optimum& optimum, const Ba
   const auto rows = static_cast<std::size_t>(optimum.ground.elementary_count());
   std::vector<Integer> scaled(rows + columns + 1, 0);
   for (std::size_t r = 0; r < system.active_rows.size(); ++r) {
-    scaled[static_cast<std::size_t>(system.active_rows[r])] = scaled_to(denominator, (*duals)[r]);
+    const Integer dual = scaled_to(denominator, (*duals)[r]);
+    for (int e : optimum.rows.row(system.active_rows[r]).parts) scaled[static_cast<std::size_t>(e)] += dual;
   }
   for (std::size_t j = 1; j <= columns; ++j)
     scaled[rows + j - 1] = scaled_to(denominator, reduced[optimum.columns.subset_of[j]]);

@@ -16,6 +16,7 @@
 #include "lp/acceptance.h"
 #include "lp/columns.h"
 #include "lp/glpk_problem.h"
+#include "lp/lp_rows.h"
 #include "lp/question.h"
 
 namespace imset::lp {
@@ -23,6 +24,7 @@ namespace imset::lp {
 // An optimum to read, and what it was asked.
 struct Optimum {
   GlpkProblem& problem;
+  const LpRows& rows;  // what its rows are
   const ci::GroundSet& ground;
   const Columns& columns;
   const Acceptance& acceptance;
