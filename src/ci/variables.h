@@ -15,7 +15,7 @@ using Mask = std::uint32_t;
 
 // The most variables a question may have: the ground set's tables hold
 // C(N,2)·2^(N-2) elementary imsets, 1,966,080 at 16 (about 60 MB with
-// their index). Linear programs are built only up to lp::max_lp_variables.
+// their index). The LPs over as many take their rows as they need them.
 inline constexpr int max_variables = 16;
 // Without declared names the variables are digits, at least this many
 // (the five-element tables), more when a statement names a higher one.

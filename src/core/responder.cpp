@@ -39,22 +39,6 @@ lp::Values model_values(const std::array<std::int64_t, subset_count>& sum, int n
   return values;
 }
 
-// Past lp::max_lp_variables, what the rules and seeds left undecided.
-Error beyond_lp(const language::Query& query, const ci::Variables& variables,
-                const std::vector<std::size_t>& undecided) {
-  std::ostringstream message;
-  message << "over more than " << lp::max_lp_variables
-          << " variables only what the semigraphoid rules and the seed models decide is answered, and this query "
-             "needs a linear program";
-  if (undecided.empty()) {
-    message << " (every statement's fate is asked for; ask fewer, or use --rules semigraphoid)";
-  } else {
-    message << " for";
-    for (const std::size_t i : undecided) message << " -" << ci::statement_text(query.fails[i], variables);
-  }
-  return input_error(message.str());
-}
-
 }  // namespace
 
 std::string refusal_text(const Error& refusal, const std::string& source, std::uint32_t line) {
@@ -199,8 +183,7 @@ bool Responder::from_lp(const language::Query& query, const ci::Variables& varia
   lp_.answer(query, variables.size(), {settings_.closure, settings_.certify, deadline(), !settings_.certify},
              lp_answer_);
   if (lp_answer_.timed_out) {
-    refusal = variables.size() > lp::max_lp_variables ? beyond_lp(query, variables, lp_answer_.undecided)
-                                                      : timed_out(query, variables, lp_answer_.undecided);
+    refusal = timed_out(query, variables, lp_answer_.undecided);
     return false;
   }
   const ci::GroundSet ground(variables.size());

@@ -1,10 +1,16 @@
 #include "lp/engine.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <utility>
 
 #include "lp/acceptance.h"
 #include "lp/columns.h"
 #include "lp/glpk_problem.h"
+#include "lp/implication_lp.h"
+#include "lp/linear_seeds.h"
+#include "lp/marginal.h"
 #include "lp/race.h"
 #include "lp/routes.h"
 #include "lp/searches.h"
@@ -31,38 +37,12 @@ struct Route {
 Engine::Engine(int n)
     : ground_(n),
       columns_(std::make_unique<Columns>(ground_)),
-      acceptance_(std::make_unique<Acceptance>(ground_, *columns_)) {}
+      acceptance_(std::make_unique<Acceptance>(ground_, *columns_)),
+      generated_rows_(n >= generated_rows_from) {}
 
 Engine::~Engine() = default;
 
-void Engine::build_problem(const std::vector<char>& premise) {
-  problem_ = std::make_unique<GlpkProblem>();
-  GlpkProblem& p = *problem_;
-  const int rows = ground_.elementary_count();
-  const auto columns = static_cast<int>(columns_->count());
-  p.add_rows(rows);
-  p.add_columns(columns);
-  // A standardised supermodular m is nondecreasing (m(S ∪ i) − m(S) >=
-  // m(i) − m(∅) = 0), so m >= 0 cuts nothing off; as bounds it spares the
-  // simplex the pivots that bring free columns into the basis one by one
-  // (a closure's LPs take three to four times fewer).
-  for (int j = 1; j <= columns; ++j) p.set_column_at_least(j, 0.0);
-  std::vector<int> ia{0};
-  std::vector<int> ja{0};
-  std::vector<double> ar{0.0};
-  for (int e = 0; e < rows; ++e) {
-    p.set_row_at_least(e + 1, 0.0);
-    for (const ci::SignedSubset& t : ci::imset_terms(ground_.elementary(e))) {
-      const int j = columns_->of_subset[t.subset];
-      if (j == 0) continue;
-      ia.push_back(e + 1);
-      ja.push_back(j);
-      ar.push_back(t.sign);
-    }
-  }
-  p.load_matrix(ia, ja, ar);
-  set_premises(premise);
-}
+void Engine::build_problem() { lp_ = std::make_unique<ImplicationLp>(ground_, *columns_, generated_rows_); }
 
 void Engine::tamper_with_candidates(std::function<void(Proposal&)> tamper) {
   acceptance_->tamper_with_candidates(std::move(tamper));
@@ -76,66 +56,105 @@ std::vector<char> Engine::premise_rows(std::span<const ci::Statement> premises) 
   return premise;
 }
 
-void Engine::set_premises(const std::vector<char>& premise) {
-  if (!problem_) return;  // built with them when first needed
-  for (int e = 0; e < ground_.elementary_count(); ++e) {
-    if (premise[static_cast<std::size_t>(e)]) {
-      problem_->set_row_fixed(e + 1, 0.0);
-    } else {
-      problem_->set_row_at_least(e + 1, 0.0);
-    }
-  }
-  // Each question starts from the same basis, so that its answer (which
-  // model, which certificate) does not depend on the questions before it;
-  // within a question each LP starts from the last one's basis. m = 0 is
-  // feasible: every row basic, every column nonbasic at 0.
-  problem_->standard_basis();
-}
-
-void Engine::set_objective(const std::vector<int>& rows) {
-  std::vector<double> objective(static_cast<std::size_t>(ground_.subset_count()), 0.0);
-  for (int e : rows) ci::add_imset(objective, ground_.elementary(e), 1.0);
-  for (std::size_t j = 1; j <= columns_->count(); ++j) {
-    problem_->set_objective(static_cast<int>(j), objective[columns_->subset_of[j]]);
-  }
-}
-
 Step Engine::next_step(Question& question) {
   while (question.seeds_tried < question.seed_stages) {
     std::optional<Values> seeded = seed_model(ground_, question.premise, question.seeds_tried++);
     if (!seeded) continue;
     if (std::optional<Refutation> refutation = acceptance_->model(std::move(*seeded), question.asked, question)) {
       ++stats_.models_seeded;
+      refutation->source = ModelSource::seeds;
       return std::move(*refutation);
     }
   }
-  if (ground_.n() > max_lp_variables) {
-    ++stats_.lps_refused;
-    return Undecided{};
+  if (ground_.n() >= shortcuts_from) {
+    if (std::optional<Refutation> refutation = linear_refutation(question)) return std::move(*refutation);
+    if (std::optional<Refutation> refutation = marginal_refutation(question)) return std::move(*refutation);
   }
-  if (!problem_) build_problem(question.premise);
+  if (!lp_) {
+    build_problem();
+    lp_->set_premises(question.premises, question.premise);
+  }
   Step step = solve(question.single ? std::vector<int>{question.asked.front()} : question.asked, question);
   ++question.lps;
   return step;
 }
 
-Step Engine::solve(const std::vector<int>& rows, const Question& question) {
-  for (int e : rows) problem_->set_row_between(e + 1, 0.0, 1.0);
-  set_objective(rows);
-  Step step = Undecided{};
-  if (run_simplex(question.deadline)) step = read_optimum(rows, question);
-  if (std::holds_alternative<Undecided>(step)) ++stats_.unanswered_lps;
-  for (int e : rows) problem_->set_row_at_least(e + 1, 0.0);
-  return step;
+std::optional<Refutation> Engine::linear_refutation(Question& question) {
+  if (question.linear_tried) return std::nullopt;
+  question.linear_tried = true;
+  const auto parents = input_list_parents(ground_.n(), question.premises);
+  if (!parents) return std::nullopt;
+  // Each draw refutes what its sources let it: at 16 variables 64 draws
+  // refute over half of what the other seeds leave, in about a second.
+  constexpr int draws = 64;
+  auto refutation = acceptance_->model(linear_seed_model(ground_.n(), *parents, draws, 1), question.asked, question);
+  if (refutation) {
+    ++stats_.models_linear;
+    refutation->source = ModelSource::linear;
+  }
+  return refutation;
 }
 
-bool Engine::run_simplex(const Deadline& deadline) {
+std::vector<std::pair<ci::Mask, int>> Engine::marginals_to_try(Question& question) const {
+  question.marginal_done.resize(static_cast<std::size_t>(ground_.elementary_count()), 0);
+  std::vector<std::pair<ci::Mask, int>> untried;  // (V, a row asked whose marginal it is)
+  for (int e : question.asked) {
+    if (question.marginal_done[static_cast<std::size_t>(e)] != 0) continue;
+    const ci::Mask v = marginal_set(question.premises, ground_.elementary(e));
+    const auto& tried = question.marginals_tried;
+    if (v == ground_.all() || std::find(tried.begin(), tried.end(), v) != tried.end()) {
+      question.marginal_done[static_cast<std::size_t>(e)] = 1;
+    } else {
+      untried.emplace_back(v, e);
+    }
+  }
+  // The smallest first: their LPs are the cheapest, and the models they
+  // lift often refute rows whose own marginal is large.
+  std::stable_sort(untried.begin(), untried.end(),
+                   [](const auto& x, const auto& y) { return std::popcount(x.first) < std::popcount(y.first); });
+  return untried;
+}
+
+std::optional<Refutation> Engine::marginal_refutation(Question& question) {
+  for (const auto& [v, e] : marginals_to_try(question)) {
+    if (past(question.deadline)) return std::nullopt;
+    question.marginal_done[static_cast<std::size_t>(e)] = 1;
+    const auto& tried = question.marginals_tried;
+    if (std::find(tried.begin(), tried.end(), v) != tried.end()) continue;
+    question.marginals_tried.push_back(v);
+    const auto size = static_cast<std::size_t>(std::popcount(v));
+    if (marginal_engines_.size() <= size) marginal_engines_.resize(size + 1);
+    if (!marginal_engines_[size]) marginal_engines_[size] = std::make_unique<Engine>(static_cast<int>(size));
+    Engine& marginal = *marginal_engines_[size];
+    const std::vector<ci::Statement> premises = premises_on_marginal(question.premises, v);
+    const Structural answer = marginal.implies(premises, on_marginal(ground_.elementary(e), v), question.deadline);
+    question.lps += answer.lps;
+    stats_.marginal_lps += answer.lps;
+    stats_.most_rows = std::max(stats_.most_rows, marginal.stats().most_rows);
+    if (answer.verdict != Verdict::not_implied || !answer.witness) continue;
+    if (auto refutation = acceptance_->model(lifted(*answer.witness, v, ground_.n()), question.asked, question)) {
+      ++stats_.models_marginal;
+      refutation->source = ModelSource::marginal;
+      return refutation;
+    }
+  }
+  return std::nullopt;
+}
+
+Step Engine::solve(const std::vector<int>& rows, const Question& question) {
   const auto start = Clock::now();
-  const SimplexEnd end = problem_->simplex(dual_ ? SimplexMethod::dual : SimplexMethod::primal, deadline);
-  if (end == SimplexEnd::no_time) return false;
-  ++stats_.lps;
-  stats_.simplex_seconds += seconds_since(start);
-  return end == SimplexEnd::optimal;
+  const Maximised run = lp_->maximise(rows, dual_ ? SimplexMethod::dual : SimplexMethod::primal, question.deadline);
+  if (!run.no_time || run.simplex_runs > 1) {
+    ++stats_.lps;
+    stats_.simplex_seconds += seconds_since(start);
+  }
+  stats_.rows_generated += run.rows_added;
+  stats_.most_rows = std::max(stats_.most_rows, static_cast<long>(lp_->rows().count()));
+  Step step = Undecided{};
+  if (run.optimal) step = read_optimum(rows, question);
+  if (std::holds_alternative<Undecided>(step)) ++stats_.unanswered_lps;
+  lp_->release(rows);
+  return step;
 }
 
 Step Engine::read_optimum(const std::vector<int>& rows, const Question& question) {
@@ -146,7 +165,7 @@ Step Engine::read_optimum(const std::vector<int>& rows, const Question& question
       {skip_basis_, &Stats::basis_solves, nullptr, &Stats::models_basis, &Stats::certificates_basis, read_basis},
       {false, &Stats::exact_runs, nullptr, &Stats::models_exact, &Stats::certificates_exact, read_rational_simplex},
   }};
-  const Optimum optimum{*problem_, ground_, *columns_, *acceptance_, rows, question.asked, question};
+  const Optimum optimum{lp_->problem(), lp_->rows(), ground_, *columns_, *acceptance_, rows, question.asked, question};
   Step step = Undecided{};
   for (const Route& route : routes) {
     std::optional<Proposal> answer;
@@ -168,7 +187,7 @@ Step Engine::read_optimum(const std::vector<int>& rows, const Question& question
 Closure Engine::closure(std::span<const ci::Statement> premises, Deadline deadline,
                         std::span<const char> proved_before) {
   Question question{premises, premise_rows(premises), {}, deadline};
-  set_premises(question.premise);
+  if (lp_) lp_->set_premises(question.premises, question.premise);
   // Both seed stages: the closure asks about every statement, and the
   // second refutes most of what the up-sets leave for far less than an LP.
   question.seed_stages = 2;
@@ -181,7 +200,7 @@ Closure Engine::closure(std::span<const ci::Statement> premises, Deadline deadli
 Structural Engine::structural(std::span<const ci::Statement> premises, std::span<const ci::Statement> failing,
                               Deadline deadline, std::span<const Certificate> proved_before) {
   Question question{premises, premise_rows(premises), {}, deadline};
-  set_premises(question.premise);
+  if (lp_) lp_->set_premises(question.premises, question.premise);
   // Both seed stages before any LP, as for the closure: the second costs
   // 4^N steps, an LP at 12 variables minutes.
   question.seed_stages = 2;
@@ -192,14 +211,7 @@ Structural Engine::structural(std::span<const ci::Statement> premises, std::span
 }
 
 void Engine::write_lp(std::span<const ci::Statement> premises, const ci::Statement& target, const char* path) {
-  const std::vector<char> premise = premise_rows(premises);
-  if (!problem_) build_problem(premise);
-  set_premises(premise);
-  const int t = ground_.index(target);
-  problem_->set_row_between(t + 1, 0.0, 1.0);
-  set_objective({t});
-  problem_->write_cplex_lp(path);
-  problem_->set_row_at_least(t + 1, 0.0);
+  ImplicationLp::write_whole(ground_, *columns_, premise_rows(premises), ground_.index(target), path);
 }
 
 }  // namespace imset::lp

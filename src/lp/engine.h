@@ -6,26 +6,22 @@
 //
 // One LP per N: a column per subset of two or more elements (m >= 0 there,
 // as for every standardised supermodular function), a row per elementary
-// imset (its value <m,u_e>). A question fixes the premise rows to
-// 0 and maximises the sum of the rows asked about, each bounded by 1; GLPK's
-// floating simplex solves it, each question from the standard basis and
-// each LP within it warm-started from the one before. Before any LP, sums
-// of convex functions of |S ∩ T| that vanish on the premises refute what
-// they can. The
-// floating solution only proposes: a positive optimum is turned into an
-// integer model, a zero one into an integer certificate from the duals, and
-// either is checked exactly (check.h) before it is believed. If neither
-// checks (most often because the optimum's fractions are finer than a
-// double can be read back), the vertex of GLPK's final basis is solved
-// again in rationals and read exactly; if that fails its check too, GLPK's
-// rational simplex is run from the same basis; if that fails as well the
-// question is undecided.
+// imset (its value <m,u_e>), generated as needed past seven variables
+// (implication_lp.h). A question fixes the premise rows to 0 and maximises the sum of the rows asked about, each
+// bounded by 1; GLPK's floating simplex solves it, each question from the standard basis and each LP within it
+// warm-started from the one before. Before any LP, sums of convex functions of |S ∩ T| that vanish on the premises
+// refute what they can. The floating solution only proposes: a positive optimum is turned into an integer model, a zero
+// one into an integer certificate from the duals, and either is checked exactly (check.h) before it is believed. If
+// neither checks (most often because the optimum's fractions are finer than a double can be read back), the vertex of
+// GLPK's final basis is solved again in rationals and read exactly; if that fails its check too, GLPK's rational
+// simplex is run from the same basis; if that fails as well the question is undecided.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "ci/ground_set.h"
@@ -35,12 +31,14 @@
 
 namespace imset::lp {
 
-// Past this many variables no LP is built: its C(N,2)·2^(N−2) rows would
-// take gigabytes. The seed models (and the semigraphoid rules, before the
-// engine is asked) decide what they can; the rest is left undecided.
-inline constexpr int max_lp_variables = 12;
+// From this many variables on, before the LP over all N: the models of
+// linear equations along a graph the premises are the input list of
+// (linear_seeds.h), then each statement asked about over its marginal
+// (marginal.h). Below it the LP over all N is small, and the answers
+// printed stay those it gives.
+inline constexpr int shortcuts_from = 8;
 
-class GlpkProblem;
+class ImplicationLp;
 class Acceptance;
 struct Columns;
 
@@ -62,8 +60,12 @@ struct Stats {
   long exact_runs = 0;  // rational simplex runs, after the basis's answers failed their checks too
   long models_exact = 0;
   long certificates_exact = 0;
-  long unanswered_lps = 0;  // LPs that gave no checked answer: stopped short, or every route failed
-  long lps_refused = 0;     // LPs not run: over more than max_lp_variables
+  long unanswered_lps = 0;   // LPs that gave no checked answer: stopped short, or every route failed
+  long models_linear = 0;    // models of linear equations along the premises' graph
+  long models_marginal = 0;  // models lifted from a marginal's question
+  long marginal_lps = 0;     // LPs run on marginals
+  long rows_generated = 0;   // elementary rows added because an optimum broke them
+  long most_rows = 0;        // the most rows an LP had, a marginal's included
   double simplex_seconds = 0;
   double certify_seconds = 0;  // reading proposals, solving bases, the rational simplex, the checks
 };
@@ -71,9 +73,10 @@ struct Stats {
 // Every elementary statement's fate under some premises.
 struct Closure {
   enum class Fate : unsigned char { premise, implied, refuted, undecided };
-  std::vector<Fate> fate;                // by elementary index
-  std::vector<int> source;               // model or proof index; -1 for premises and statements proved before
-  std::vector<Values> models;            // checked: zero on the premises
+  std::vector<Fate> fate;      // by elementary index
+  std::vector<int> source;     // model or proof index; -1 for premises and statements proved before
+  std::vector<Values> models;  // checked: zero on the premises
+  std::vector<ModelSource> model_sources;
   std::vector<JointCertificate> proofs;  // checked
   long lps = 0;
   bool timed_out = false;
@@ -111,6 +114,9 @@ class Engine {
   const Stats& stats() const { return stats_; }
   // Solve with the dual simplex instead of the primal one.
   void use_dual_simplex(bool dual) { dual_ = dual; }
+  // Every elementary row in the LP, or only those generated (the default
+  // from generated_rows_from variables on); before the first LP.
+  void use_generated_rows(bool generated) { generated_rows_ = generated; }
   // Pass over the floating proposals as if they had failed their checks,
   // so that every answer comes from the exact routes (to test them).
   void skip_floating_proposals(bool skip) { skip_floating_ = skip; }
@@ -148,9 +154,17 @@ class Engine {
  private:
   std::vector<char> premise_rows(std::span<const ci::Statement> premises) const;
   // The LP, built when the first question needs one (seeds need none).
-  void build_problem(const std::vector<char>& premise);
-  void set_premises(const std::vector<char>& premise);
-  void set_objective(const std::vector<int>& rows);
+  void build_problem();
+  // The models of linear_seeds.h, once a question, when the premises are
+  // a graph's input list.
+  std::optional<Refutation> linear_refutation(Question& question);
+  // A model lifted from the question over the marginal of a row asked
+  // (marginal.h) that refutes some of them, trying each marginal once.
+  std::optional<Refutation> marginal_refutation(Question& question);
+  // The marginals not tried yet, smallest first, each with a row asked it
+  // is the marginal of; rows whose marginal is tried or is all N are
+  // marked done.
+  std::vector<std::pair<ci::Mask, int>> marginals_to_try(Question& question) const;
   // The next answer to question.asked: the seeded model of the next seed
   // stage not yet tried that refutes anything, else an LP over all of
   // the asked rows (or the first alone, when the question is single).
@@ -158,17 +172,17 @@ class Engine {
   // Maximise Σ <m,u_e> over e in `rows` (none a premise), each at most 1;
   // a model's positive rows are looked for among question.asked.
   Step solve(const std::vector<int>& rows, const Question& question);
-  // The floating simplex within the deadline; whether it reached an optimum.
-  bool run_simplex(const Deadline& deadline);
   // The first checked answer the routes (routes.h) read from the optimum.
   Step read_optimum(const std::vector<int>& rows, const Question& question);
 
   ci::GroundSet ground_;
   Progress progress_;
   std::unique_ptr<Columns> columns_;
-  std::unique_ptr<GlpkProblem> problem_;
+  std::unique_ptr<ImplicationLp> lp_;
+  std::vector<std::unique_ptr<Engine>> marginal_engines_;  // by number of variables
   std::unique_ptr<Acceptance> acceptance_;
   Stats stats_;
+  bool generated_rows_;
   bool dual_ = false;
   bool skip_floating_ = false;
   bool skip_basis_ = false;

@@ -15,11 +15,16 @@
 
 namespace imset::lp {
 
+// Where a model came from: the convex seeds, the linear equations along
+// the premises' graph, a marginal's question, the LP over all N.
+enum class ModelSource : unsigned char { seeds, linear, marginal, lp };
+
 // A checked model: zero on the premises, positive on `positive` (rows
 // among those asked).
 struct Refutation {
   Values model;
   std::vector<int> positive;
+  ModelSource source = ModelSource::lp;
 };
 
 // Neither route gave an answer that passed its check, or time ran out.
@@ -43,6 +48,11 @@ struct Question {
   // have been.
   int seed_stages = 1;
   int seeds_tried = 0;
+  bool linear_tried = false;  // the models of linear_seeds.h
+  // The marginals (marginal.h) tried, and by elementary index the rows
+  // whose marginal has been.
+  std::vector<ci::Mask> marginals_tried{};
+  std::vector<char> marginal_done{};
   // After a joint LP fails its checks, one row at a time: its optimum is
   // an extreme ray, with smaller denominators.
   bool single = false;

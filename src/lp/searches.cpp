@@ -46,6 +46,7 @@ void ClosureSearch::refuted(Refutation& refutation) {
     closure_.source[static_cast<std::size_t>(e)] = static_cast<int>(closure_.models.size());
   }
   closure_.models.push_back(std::move(refutation.model));
+  closure_.model_sources.push_back(refutation.source);
   drop_decided();
 }
 
