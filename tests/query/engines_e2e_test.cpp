@@ -276,16 +276,14 @@ TEST(Engines, LargeQueriesRefusedOrStoppedNeverWrong) {
   const Outcome many = query("--variables 'a b c d e f g h i j k l m n o p q' -e '+a,b'");
   EXPECT_EQ(many.status, 2);
   EXPECT_NE(many.err.find("at most 16 variables can be declared"), std::string::npos) << many.err;
-  // Past 12 variables no LP is built: what the rules and seeds leave is refused, never guessed.
   const Outcome beyond = query("--variables 'a b c d e f g h i j k l m' -e '+a,b|c +a,c -a,b'");
   EXPECT_EQ(beyond.status, 0) << beyond.err;  // forced by the rules
   EXPECT_NE(beyond.out.find("structural: no model; the + statements imply a,b"), std::string::npos) << beyond.out;
+  // No rule derives c,d from Studený's four statements: past twelve
+  // variables too the LP proves it.
   const Outcome studeny = query("--variables 'a b c d e f g h i j k l m' -e '+a,b|cd +c,d|a +c,d|b +a,b -c,d'");
-  EXPECT_EQ(studeny.status, 2);
-  EXPECT_NE(studeny.err.find("over more than 12 variables only what the semigraphoid rules and the seed models "
-                             "decide is answered, and this query needs a linear program for -c,d"),
-            std::string::npos)
-      << studeny.err;
+  EXPECT_EQ(studeny.status, 0) << studeny.err;
+  EXPECT_NE(studeny.out.find("structural: no model; the + statements imply c,d"), std::string::npos) << studeny.out;
   const Outcome rays = query("--engine rays -e '+0,1 -0,1|5'");
   EXPECT_EQ(rays.status, 2);
   EXPECT_NE(rays.err.find("the rays answer over at most five variables, this query has 6"), std::string::npos)

@@ -24,7 +24,7 @@ TEST(QueryOptions, HelpSaysWhatItAnswers) {
   const Outcome help = query("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.substr(0, help.out.find('\n')),
-            "Answers conditional-independence questions over 2 to 12 variables: does a");
+            "Answers conditional-independence questions over 2 to 16 variables: does a");
 }
 
 TEST(QueryOptions, TimeLimitThatIsNoTimeIsRefusedInOneShortLine) {
