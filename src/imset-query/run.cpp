@@ -131,7 +131,7 @@ int print_and_exit(const CLI::App& app, const CLI::Error& e, Output& out) {
 // or a bad option), or -1 to go on.
 int parse_options(int argc, char** argv, Options& options, Output& out) {
   CLI::App app{
-      "Answers conditional-independence questions over 2 to 12 variables: does a\n"
+      "Answers conditional-independence questions over 2 to 16 variables: does a\n"
       "structural model exist in which the + statements hold and the - statements fail,\n"
       "which statements do the + statements imply, and which extreme ray realises it.",
       "imset-query"};
