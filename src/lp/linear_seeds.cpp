@@ -74,7 +74,7 @@ std::optional<std::vector<ci::Mask>> input_list_parents(int n, std::span<const c
   std::vector<char> seen(static_cast<std::size_t>(n), 0);
   for (int i = 0; i < n; ++i) parents[static_cast<std::size_t>(i)] = (ci::Mask{1} << i) - 1;
   for (const ci::Statement& s : premises) {
-    const int top = std::bit_width(s.elements()) - 1;
+    const int top = static_cast<int>(std::bit_width(s.elements())) - 1;
     const ci::Mask i = ci::Mask{1} << top;
     if (s.a != i && s.b != i) return std::nullopt;
     char& once = seen[static_cast<std::size_t>(top)];

@@ -29,10 +29,14 @@ using testing::st;
 // up to two variables so that premises are often not elementary.
 Statement random_statement(int n, std::mt19937& random) {
   for (;;) {
-    Mask a = 0, b = 0, c = 0;
+    Mask a = 0;
+    Mask b = 0;
+    Mask c = 0;
     for (int i = 0; i < n; ++i) {
-      const auto r = random() % 8;
-      (r == 0 ? a : r == 1 ? b : r == 2 ? c : c) |= r <= 2 ? bit(i) : 0;
+      const auto r = random() % 8;  // a, b or c one time in eight each
+      if (r == 0) a |= bit(i);
+      if (r == 1) b |= bit(i);
+      if (r == 2) c |= bit(i);
     }
     if (a != 0 && b != 0 && std::popcount(a) <= 2 && std::popcount(b) <= 2) return ci::make_statement(a, b, c);
   }
@@ -41,7 +45,8 @@ Statement random_statement(int n, std::mt19937& random) {
 TEST(GeneratedRows, ChainPartsSumToTheStatement) {
   const ci::GroundSet ground(6);
   const Statement s = st(bit(0) | bit(3), bit(1) | bit(4) | bit(5), bit(2));
-  std::vector<long> sum(64, 0), whole(64, 0);
+  std::vector<long> sum(64, 0);
+  std::vector<long> whole(64, 0);
   const std::vector<int> parts = LpRows::chain_parts(ground, s);
   EXPECT_EQ(parts.size(), 6U);
   for (int e : parts) ci::add_imset(sum, ground.elementary(e), 1L);
@@ -56,12 +61,13 @@ TEST(GeneratedRows, SameAnswersAsEveryRow) {
   std::mt19937 random(8);
   long lps = 0;
   for (int n = 6; n <= 8; ++n) {
-    Engine every(n), generated(n);
+    Engine every(n);
+    Engine generated(n);
     every.use_generated_rows(false);
     generated.use_generated_rows(true);
     for (int q = 0; q < 10; ++q) {
-      std::vector<Statement> premises;
-      for (int p = 0; p < 6; ++p) premises.push_back(random_statement(n, random));
+      std::vector<Statement> premises(6);
+      for (Statement& p : premises) p = random_statement(n, random);
       const Statement failing = random_statement(n, random);
       const Structural x = every.implies(premises, failing);
       const Structural y = generated.implies(premises, failing);
@@ -153,7 +159,8 @@ TEST(LinearSeeds, ZeroOnEveryDSeparation) {
       ASSERT_TRUE(read.has_value());
       const Values m = linear_seed_model(n, *read, 64, 1);
       EXPECT_TRUE(check_model(n, m, testing::input_list(parents), {}));
-      int connected = 0, refuted = 0;
+      int connected = 0;
+      int refuted = 0;
       for (int e = 0; e < ground.elementary_count(); ++e) {
         const Statement& u = ground.elementary(e);
         if (testing::d_separated(parents, std::countr_zero(u.a), std::countr_zero(u.b), u.c)) {
