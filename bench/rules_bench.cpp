@@ -11,7 +11,8 @@
 // 20 random queries of 12 elementary premises and one "-" statement at
 // each N = 6..10. For each: the programs' wall time and peak memory (as
 // new processes), and in this process how many statements each route
-// decided (rules, seed models, LP), the LPs and the LP's rows.
+// decided (rules, seed models, linear equations, marginals, LP), the LPs
+// and the most rows one had. --only CASE runs one case.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -96,11 +97,21 @@ std::string write_queries(const Case& c) {
 using Run = imset::bench::ProcessRun;
 using imset::bench::run_process;
 
-// How the statements were decided, in this process.
+// How the statements were decided, in this process: by the rules, by the
+// convex seeds, by the linear equations along the premises' graph, by
+// models lifted from marginals, by the LP over all N (models and proofs).
 struct Routes {
-  long rules = 0, seeds = 0, lp = 0, undecided = 0, lps = 0, rows = 0;
+  long rules = 0, seeds = 0, linear = 0, marginal = 0, lp = 0, undecided = 0, lps = 0, rows = 0;
   double seconds = 0;
 };
+
+void count_refuted(Routes& routes, imset::lp::ModelSource source) {
+  using imset::lp::ModelSource;
+  ++(source == ModelSource::seeds      ? routes.seeds
+     : source == ModelSource::linear   ? routes.linear
+     : source == ModelSource::marginal ? routes.marginal
+                                       : routes.lp);
+}
 
 Routes decide(const Case& c, double limit) {
   const auto start = Clock::now();
@@ -111,18 +122,15 @@ Routes decide(const Case& c, double limit) {
   imset::rules::SemigraphoidClosure rules(c.n);
   for (std::size_t q = 0; q < c.premises.size(); ++q) {
     rules.close(c.premises[q]);
-    const long seeded_before = engine.stats().models_seeded;
     if (c.failing.empty()) {
       std::vector<char> derived(rules.elementary_count());
       for (std::size_t e = 0; e < derived.size(); ++e) derived[e] = rules.derived(e) && !rules.given(e) ? 1 : 0;
       const imset::lp::Closure closure = engine.closure(c.premises[q], deadline, derived);
-      const long seeded = engine.stats().models_seeded - seeded_before;
       for (std::size_t e = 0; e < derived.size(); ++e) {
         if (derived[e] != 0) {
           ++routes.rules;
         } else if (closure.fate[e] == imset::lp::Closure::Fate::refuted) {
-          // The seeds come before any LP: the first models are theirs.
-          ++(closure.source[e] < seeded ? routes.seeds : routes.lp);
+          count_refuted(routes, closure.model_sources[static_cast<std::size_t>(closure.source[e])]);
         } else if (closure.fate[e] == imset::lp::Closure::Fate::implied) {
           ++routes.lp;
         } else if (closure.fate[e] == imset::lp::Closure::Fate::undecided) {
@@ -136,12 +144,24 @@ Routes decide(const Case& c, double limit) {
         ++routes.rules;
         continue;
       }
+      const imset::lp::Stats before = engine.stats();
       const imset::lp::Structural s = engine.implies(c.premises[q], c.failing[q], deadline);
-      ++(s.verdict == imset::lp::Verdict::undecided ? routes.undecided : s.lps == 0 ? routes.seeds : routes.lp);
+      const imset::lp::Stats& after = engine.stats();
+      using imset::lp::ModelSource;
+      if (s.verdict == imset::lp::Verdict::undecided) {
+        ++routes.undecided;
+      } else if (s.verdict == imset::lp::Verdict::implied) {
+        ++routes.lp;
+      } else {
+        count_refuted(routes, after.models_seeded > before.models_seeded       ? ModelSource::seeds
+                              : after.models_linear > before.models_linear     ? ModelSource::linear
+                              : after.models_marginal > before.models_marginal ? ModelSource::marginal
+                                                                               : ModelSource::lp);
+      }
       routes.lps += s.lps;
     }
   }
-  routes.rows = engine.stats().lps > 0 ? engine.ground().elementary_count() : 0;
+  routes.rows = engine.stats().most_rows;
   routes.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return routes;
 }
@@ -180,33 +200,37 @@ std::vector<Case> cases() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string program, baseline, glpsol, limit = "600";
+  std::string program, baseline, glpsol, only, limit = "600";
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     (option == "--query-program" ? program
      : option == "--baseline"    ? baseline
      : option == "--glpsol"      ? glpsol
+     : option == "--only"        ? only
                                  : limit) = argv[i + 1];
   }
   if (program.empty()) {
-    std::fprintf(stderr,
-                 "usage: rules_bench --query-program PATH [--baseline PATH] [--glpsol PATH] [--time-limit S]\n");
+    std::fprintf(
+        stderr,
+        "usage: rules_bench --query-program PATH [--baseline PATH] [--glpsol PATH] [--time-limit S] [--only CASE]\n");
     return 2;
   }
   std::printf(
-      "| case | queries | now | baseline | in process | rules | seeds | LP | undecided | LPs | LP rows |\n"
-      "|---|---|---|---|---|---|---|---|---|---|---|\n");
+      "| case | queries | now | baseline | in process | rules | seeds | linear | marginals | LP | undecided | LPs | "
+      "most LP rows |\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const Case& c : cases()) {
+    if (!only.empty() && c.name != only) continue;
     const std::string path = write_queries(c);
     const std::string asked = c.failing.empty() ? "--implied" : "--quiet";
     const Run now = run_process({program, "-q", asked, "--time-limit", limit, path});
     const Run before =
         baseline.empty() || c.n > 12 ? Run{} : run_process({baseline, "-q", asked, "--time-limit", limit, path});
     const Routes r = decide(c, std::stod(limit));
-    std::printf("| %s | %zu | %s | %s | %.2f s | %ld | %ld | %ld | %ld | %ld | %ld |\n", c.name.c_str(),
+    std::printf("| %s | %zu | %s | %s | %.2f s | %ld | %ld | %ld | %ld | %ld | %ld | %ld | %ld |\n", c.name.c_str(),
                 c.premises.size(), seconds_text(now).c_str(),
-                c.n > 12 ? "refused (N > 12)" : seconds_text(before).c_str(), r.seconds, r.rules, r.seeds, r.lp,
-                r.undecided, r.lps, r.rows);
+                c.n > 12 ? "refused (N > 12)" : seconds_text(before).c_str(), r.seconds, r.rules, r.seeds, r.linear,
+                r.marginal, r.lp, r.undecided, r.lps, r.rows);
     std::fflush(stdout);
   }
   if (!glpsol.empty()) {
