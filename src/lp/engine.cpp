@@ -38,7 +38,8 @@ Engine::Engine(int n)
     : ground_(n),
       columns_(std::make_unique<Columns>(ground_)),
       acceptance_(std::make_unique<Acceptance>(ground_, *columns_)),
-      generated_rows_(n >= generated_rows_from) {}
+      generated_rows_(n >= generated_rows_from),
+      shortcuts_(n >= shortcuts_from) {}
 
 Engine::~Engine() = default;
 
@@ -66,7 +67,7 @@ Step Engine::next_step(Question& question) {
       return std::move(*refutation);
     }
   }
-  if (ground_.n() >= shortcuts_from) {
+  if (shortcuts_) {
     if (std::optional<Refutation> refutation = linear_refutation(question)) return std::move(*refutation);
     if (std::optional<Refutation> refutation = marginal_refutation(question)) return std::move(*refutation);
   }
@@ -80,14 +81,47 @@ Step Engine::next_step(Question& question) {
 }
 
 std::optional<Refutation> Engine::linear_refutation(Question& question) {
-  if (question.linear_tried) return std::nullopt;
-  question.linear_tried = true;
-  const auto parents = input_list_parents(ground_.n(), question.premises);
-  if (!parents) return std::nullopt;
-  // Each draw refutes what its sources let it: at 16 variables 64 draws
-  // refute over half of what the other seeds leave, in about a second.
-  constexpr int draws = 64;
-  auto refutation = acceptance_->model(linear_seed_model(ground_.n(), *parents, draws, 1), question.asked, question);
+  if (!question.linear_tried) {
+    question.linear_tried = true;
+    question.graph = input_list_parents(ground_.n(), question.premises);
+    if (!question.graph) return std::nullopt;
+    // Each draw refutes what its sources let it: at 16 variables 64 draws
+    // refute over half of what the other seeds leave, in about a second.
+    constexpr int draws = 64;
+    Values sum = linear_seed_model(ground_.n(), *question.graph, draws, 1);
+    if (auto refutation = acceptance_->model(std::move(sum), question.asked, question)) {
+      ++stats_.models_linear;
+      refutation->source = ModelSource::linear;
+      return refutation;
+    }
+  }
+  if (!question.graph) return std::nullopt;
+  return trail_refutation(question);
+}
+
+std::optional<Refutation> Engine::trail_refutation(Question& question) {
+  // Draws made for rows asked, a few summed before one check: each is
+  // Markov to the graph, so their sum is zero on the premises too.
+  constexpr int batch = 16;
+  question.trail_done.resize(static_cast<std::size_t>(ground_.elementary_count()), 0);
+  std::optional<Values> sum;
+  int summed = 0;
+  for (int e : question.asked) {
+    if (past(question.deadline)) break;
+    char& done = question.trail_done[static_cast<std::size_t>(e)];
+    if (done != 0) continue;
+    done = 1;
+    std::optional<Values> drawn = path_model(*question.graph, ground_.elementary(e), static_cast<unsigned>(e));
+    if (!drawn) continue;
+    if (!sum) {
+      sum = std::move(drawn);
+    } else {
+      for (std::size_t s = 0; s < sum->size(); ++s) (*sum)[s] += (*drawn)[s];
+    }
+    if (++summed == batch) break;
+  }
+  if (!sum) return std::nullopt;
+  auto refutation = acceptance_->model(std::move(*sum), question.asked, question);
   if (refutation) {
     ++stats_.models_linear;
     refutation->source = ModelSource::linear;

@@ -117,6 +117,9 @@ class Engine {
   // Every elementary row in the LP, or only those generated (the default
   // from generated_rows_from variables on); before the first LP.
   void use_generated_rows(bool generated) { generated_rows_ = generated; }
+  // The routes before the LP over all N (linear equations, marginals), or
+  // none (the default from shortcuts_from variables on).
+  void use_shortcuts(bool shortcuts) { shortcuts_ = shortcuts; }
   // Pass over the floating proposals as if they had failed their checks,
   // so that every answer comes from the exact routes (to test them).
   void skip_floating_proposals(bool skip) { skip_floating_ = skip; }
@@ -158,6 +161,9 @@ class Engine {
   // The models of linear_seeds.h, once a question, when the premises are
   // a graph's input list.
   std::optional<Refutation> linear_refutation(Question& question);
+  // After them, draws made for the rows asked one by one, along an active
+  // trail of each (linear_seeds.h), summed a few at a time.
+  std::optional<Refutation> trail_refutation(Question& question);
   // A model lifted from the question over the marginal of a row asked
   // (marginal.h) that refutes some of them, trying each marginal once.
   std::optional<Refutation> marginal_refutation(Question& question);
@@ -183,6 +189,7 @@ class Engine {
   std::unique_ptr<Acceptance> acceptance_;
   Stats stats_;
   bool generated_rows_;
+  bool shortcuts_;
   bool dual_ = false;
   bool skip_floating_ = false;
   bool skip_basis_ = false;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <random>
 
+#include "lp/active_trail.h"
+
 namespace imset::lp {
 namespace {
 
@@ -85,6 +87,38 @@ std::optional<std::vector<ci::Mask>> input_list_parents(int n, std::span<const c
   return parents;
 }
 
+namespace {
+
+// One draw: variable i a function of the parents `used[i]` names, a random
+// combination of their vectors, or a source when it names none; the
+// draw's multiinformation added to `sum`.
+void add_draw(const std::vector<ci::Mask>& used, std::mt19937_64& random, std::vector<long>& sum) {
+  const auto n = static_cast<int>(used.size());
+  std::vector<std::vector<Vector>> spans(used.size());
+  int sources = 0;
+  for (int i = 0; i < n; ++i) {
+    const ci::Mask pa = used[static_cast<std::size_t>(i)];
+    Vector v{};
+    if (pa == 0) v[static_cast<std::size_t>(sources++)] = 1;
+    for (int p = 0; p < i; ++p) {
+      if ((pa >> p & 1U) == 0) continue;
+      const std::uint64_t c = 1 + random() % (prime - 1);
+      const Vector& u = spans[static_cast<std::size_t>(p)].front();
+      for (int k = 0; k < n; ++k) v[k] = (v[k] + c * u[k]) % prime;
+    }
+    spans[static_cast<std::size_t>(i)] = {v};
+  }
+  const Dimensions dimensions(spans, sources);
+  const std::vector<int>& h = dimensions.dimensions();
+  for (ci::Mask s = 0; s < sum.size(); ++s) {
+    long singles = 0;
+    for (ci::Mask rest = s; rest != 0; rest &= rest - 1) singles += h[rest & (0U - rest)];
+    sum[s] += singles - h[s];
+  }
+}
+
+}  // namespace
+
 Values linear_seed_model(int n, const std::vector<ci::Mask>& parents, int count, unsigned seed) {
   std::mt19937_64 random(seed);
   std::vector<long> sum(std::size_t{1} << n, 0);
@@ -93,31 +127,21 @@ Values linear_seed_model(int n, const std::vector<ci::Mask>& parents, int count,
     // variable is either a source or a function of its parents alone: a
     // source at a rate of 1/2, 1/4 or 1/8 by turns, since a dependence
     // travels along a path only where none of its variables is one.
-    std::vector<std::vector<Vector>> spans(static_cast<std::size_t>(n));
-    int sources = 0;
-    for (int i = 0; i < n; ++i) {
-      const ci::Mask pa = parents[static_cast<std::size_t>(i)];
-      Vector v{};
-      if (pa == 0 || random() % (2U << (round % 3)) == 0) {
-        v[static_cast<std::size_t>(sources++)] = 1;
-      } else {
-        for (int p = 0; p < i; ++p) {
-          if ((pa >> p & 1U) == 0) continue;
-          const std::uint64_t c = 1 + random() % (prime - 1);
-          const Vector& u = spans[static_cast<std::size_t>(p)].front();
-          for (int k = 0; k < n; ++k) v[k] = (v[k] + c * u[k]) % prime;
-        }
-      }
-      spans[static_cast<std::size_t>(i)] = {v};
+    std::vector<ci::Mask> used(parents);
+    for (ci::Mask& pa : used) {
+      if (random() % (2U << (round % 3)) == 0) pa = 0;
     }
-    const Dimensions dimensions(spans, sources);
-    const std::vector<int>& h = dimensions.dimensions();
-    for (ci::Mask s = 0; s < sum.size(); ++s) {
-      long singles = 0;
-      for (ci::Mask rest = s; rest != 0; rest &= rest - 1) singles += h[rest & (0U - rest)];
-      sum[s] += singles - h[s];
-    }
+    add_draw(used, random, sum);
   }
+  return Values(sum.begin(), sum.end());
+}
+
+std::optional<Values> path_model(const std::vector<ci::Mask>& parents, const ci::Statement& target, unsigned seed) {
+  const std::optional<std::vector<ci::Mask>> used = active_edges(parents, target);
+  if (!used) return std::nullopt;
+  std::mt19937_64 random(seed);
+  std::vector<long> sum(std::size_t{1} << parents.size(), 0);
+  add_draw(*used, random, sum);
   return Values(sum.begin(), sum.end());
 }
 

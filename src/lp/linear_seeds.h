@@ -29,4 +29,10 @@ std::optional<std::vector<ci::Mask>> input_list_parents(int n, std::span<const c
 // with `seed` (so that an answer does not change from run to run).
 Values linear_seed_model(int n, const std::vector<ci::Mask>& parents, int count, unsigned seed);
 
+// One draw made for the elementary target a,b|K: the edges of an active
+// trail between a and b (active_trail.h) carry the dependence, every other
+// variable is a source. Positive on the target (as the exact check will
+// say); none when K d-separates a and b in the graph.
+std::optional<Values> path_model(const std::vector<ci::Mask>& parents, const ci::Statement& target, unsigned seed);
+
 }  // namespace imset::lp

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <variant>
 #include <vector>
@@ -48,7 +49,12 @@ struct Question {
   // have been.
   int seed_stages = 1;
   int seeds_tried = 0;
-  bool linear_tried = false;  // the models of linear_seeds.h
+  // The models of linear_seeds.h: whether tried, the graph the premises
+  // are the input list of (none if they are not), and by elementary index
+  // the rows a draw has been made for.
+  bool linear_tried = false;
+  std::optional<std::vector<ci::Mask>> graph{};
+  std::vector<char> trail_done{};
   // The marginals (marginal.h) tried, and by elementary index the rows
   // whose marginal has been.
   std::vector<ci::Mask> marginals_tried{};

@@ -1,10 +1,11 @@
 // The engine's ways past the LP over every row, each against a plain one:
 // generated rows against the LP with every row, models lifted from a
 // marginal against the products they must have, the linear equations
-// along a graph against d-separation, and closures past eight variables
-// against d-separation computed from the graph.
+// along a graph and its active trails against d-separation, and closures
+// past eight variables against d-separation computed from the graph.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <random>
 #include <vector>
@@ -85,6 +86,50 @@ TEST(GeneratedRows, SameAnswersAsEveryRow) {
     EXPECT_LT(generated.stats().most_rows, every.ground().elementary_count()) << n;
   }
   EXPECT_GT(lps, 10);
+}
+
+// A graph's input list with its variables renamed at random, so that
+// it is no input list in the variables' order and the linear equations
+// are not tried: the statements it does not d-separate, over 8 and 9
+// variables, refuted with the marginals (and generated rows) as by the LP
+// over all N with every row, and some by lifted models.
+TEST(Marginals, SameVerdictsAsTheWholeLp) {
+  std::mt19937 random(9);
+  long lifted_models = 0;
+  for (int n = 8; n <= 9; ++n) {
+    Engine plain(n);
+    Engine quick(n);
+    plain.use_generated_rows(false);
+    plain.use_shortcuts(false);
+    for (int graph = 0; graph < 3; ++graph) {
+      const testing::Dag parents = testing::random_dag(n, 3, random);
+      std::vector<int> name(static_cast<std::size_t>(n));
+      for (int i = 0; i < n; ++i) name[static_cast<std::size_t>(i)] = i;
+      std::shuffle(name.begin(), name.end(), random);
+      const auto renamed = [&](Mask m) {
+        Mask out = 0;
+        for (; m != 0; m &= m - 1) out |= bit(name[static_cast<std::size_t>(std::countr_zero(m))]);
+        return out;
+      };
+      std::vector<Statement> premises;
+      for (const Statement& s : testing::input_list(parents)) {
+        premises.push_back(ci::make_statement(renamed(s.a), renamed(s.b), renamed(s.c)));
+      }
+      for (int q = 0; q < 4; ++q) {
+        const int a = static_cast<int>(random() % static_cast<unsigned>(n - 1));
+        const int b = a + 1 + static_cast<int>(random() % static_cast<unsigned>(n - 1 - a));
+        const Mask k = static_cast<Mask>(random()) & ((bit(n) - 1) & ~bit(a) & ~bit(b));
+        if (testing::d_separated(parents, a, b, k)) continue;
+        const Statement failing = st(renamed(bit(a)), renamed(bit(b)), renamed(k));
+        const Structural x = plain.implies(premises, failing);
+        const Structural y = quick.implies(premises, failing);
+        EXPECT_EQ(x.verdict, Verdict::not_implied) << "n " << n << " graph " << graph;
+        EXPECT_EQ(y.verdict, Verdict::not_implied) << "n " << n << " graph " << graph;
+      }
+    }
+    lifted_models += quick.stats().models_marginal;
+  }
+  EXPECT_GT(lifted_models, 0);
 }
 
 // Studený's four statements imply c,d over any ground set: the proof has to
@@ -171,6 +216,31 @@ TEST(LinearSeeds, ZeroOnEveryDSeparation) {
         }
       }
       EXPECT_GT(refuted, connected / 2) << "n " << n << " graph " << graph;
+    }
+  }
+}
+
+// An active trail exactly when the reference says a and b are not
+// d-separated, and the draw made along it positive on the statement: the
+// trail search and the linear equations against d-separation by the moral
+// graph.
+TEST(ActiveTrails, ExactlyWhereNotDSeparatedAndTheirDrawsRefute) {
+  std::mt19937 random(21);
+  for (int n = 4; n <= 8; ++n) {
+    const ci::GroundSet ground(n);
+    for (int graph = 0; graph < 5; ++graph) {
+      const testing::Dag parents = testing::random_dag(n, 3, random);
+      const std::vector<Statement> premises = testing::input_list(parents);
+      for (int e = 0; e < ground.elementary_count(); ++e) {
+        const Statement& u = ground.elementary(e);
+        const bool separated = testing::d_separated(parents, std::countr_zero(u.a), std::countr_zero(u.b), u.c);
+        const std::optional<Values> drawn = path_model(parents, u, 7);
+        ASSERT_EQ(drawn.has_value(), !separated) << "n " << n << " graph " << graph << " row " << e;
+        if (drawn) {
+          ASSERT_TRUE(check_model(n, *drawn, premises, std::vector<Statement>{u}))
+              << "n " << n << " graph " << graph << " row " << e;
+        }
+      }
     }
   }
 }
