@@ -115,6 +115,20 @@ Json masks(const std::vector<ci::Statement>& statements) {
   return out;
 }
 
+// By certificate, its terms' sets [A, B, C] in the order its text writes
+// them (the target, the z terms, then the y terms after "="), for the page
+// to draw a term when the reader points at it.
+Json certificate_masks(const std::vector<lp::Certificate>& certificates) {
+  Json out = Json::array();
+  for (const lp::Certificate& c : certificates) {
+    std::vector<ci::Statement> terms{c.target};
+    for (const lp::Term& t : c.z) terms.push_back(t.part);
+    for (const lp::Term& t : c.y) terms.push_back(t.part);
+    out.push_back(masks(terms));
+  }
+  return out;
+}
+
 // Where each answer goes as it is done: into the reply, or to the page;
 // and what hears of the LP engine's progress on a query (may be empty).
 using AnswerSink = std::function<void(Json answer)>;
@@ -143,7 +157,7 @@ bool answer_inequality(const QueryInputs& inputs, const SourcedQuery& query, con
   }
   sink(Json{{"json", json_inequality(options.source, query.line, *query.inequality, variables, findings, {})},
             {"text", words},
-            {"sets", Json{{"holds", Json::array()}, {"fails", Json::array()}}}});
+            {"sets", Json{{"holds", Json::array()}, {"fails", Json::array()}, {"certificates", Json::array()}}}});
   return true;
 }
 
@@ -186,7 +200,9 @@ void answer_all(const std::string& text, const AskOptions& options, Json& reply,
     listeners.answer(
         Json{{"json", json_answer(options.source, query.line, query.query, variables, findings, options.certify)},
              {"text", words},
-             {"sets", Json{{"holds", masks(query.query.holds)}, {"fails", masks(query.query.fails)}}}});
+             {"sets", Json{{"holds", masks(query.query.holds)},
+                           {"fails", masks(query.query.fails)},
+                           {"certificates", certificate_masks(findings.certificates)}}}});
   }
   words.clear();
   print_text_tally(out, tally);

@@ -19,6 +19,7 @@ import urllib.parse
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -260,6 +261,33 @@ def check_engine(page):
           f"its model drawn: {page.element('picture-status').text}")
 
 
+def check_proof_terms(page):
+    """Pointing at a certificate's term draws its imset: +1 on abK and K, -1 on aK and bK."""
+    page.set_options(certify=True)
+    page.ask("+0,1 +0,2|1 -0,2")
+    page.set_options(certify=False)
+    terms = page.driver.find_elements(By.CSS_SELECTOR, "ol.answers .term")
+    texts = [t.text for t in terms]
+    # The proof of 0,2, then that of 0,1|2 (also implied), each term in its own place.
+    check(texts == ["u(0,2)", "u(0,1|2)", "u(0,1)", "u(0,2|1)", "u(0,1|2)", "u(0,2)", "u(0,1)", "u(0,2|1)"],
+          f"each term of the proofs can be pointed at: {texts}")
+    if len(terms) < 2:
+        return
+    ActionChains(page.driver).move_to_element(terms[1]).perform()
+    wait_for(page.driver, lambda d: page.element("lattice").get_attribute("data-term") == "u(0,1|2)",
+             "the pointed term drawn")
+    # u(0,1|2): +1 on 012 (mask 7) and 2 (4), -1 on 02 (5) and 12 (6), 0 elsewhere.
+    values = {int(mask): value for mask, (_, value, _) in page.nodes().items()}
+    minus = {mask for mask, value in values.items() if value in ("-1", "−1")}
+    plus = {mask for mask, value in values.items() if value == "1"}
+    check(plus == {4, 7} and minus == {5, 6} and len(values) == 32,
+          f"the term's imset on the 32 subsets: +1 on {sorted(plus)}, -1 on {sorted(minus)}")
+    ActionChains(page.driver).move_to_element(page.element("query")).perform()
+    wait_for(page.driver, lambda d: page.element("lattice").get_attribute("data-term") is None, "the picture back")
+    check("No structural model" in page.element("picture-status").text,
+          f"pointing away gives back the answer's picture: {page.element('picture-status').text}")
+
+
 def check_stop(page):
     """A long question stopped: the page answers at once, and again after."""
     page.set_options(certify=True, time_limit="0")
@@ -311,6 +339,7 @@ def main():
         check_errors(page)
         check_link(page, url)
         check_engine(page)
+        check_proof_terms(page)
         check_stop(page)
         severe = [entry["message"] for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
         check(not severe, f"no errors in the console: {severe}")
