@@ -36,6 +36,7 @@ struct Findings {
   bool semigraphoid = false;                  // by the semigraphoid rules: the closure has every "-" statement fail
   std::vector<std::size_t> forced;            // "-" statements implied, by index
   std::vector<ci::Statement> witness_holds;   // the maximal statements that hold in the witness
+  bool witness_holds_complete = true;         // false: the search for them stopped (maximal_search.h)
   std::optional<lp::Values> model;            // the witness, 2^N values by subset mask, when wanted
   std::vector<ci::Statement> implied;         // every elementary statement implied, when asked
   std::vector<ci::Statement> implied_beyond;  // the maximal implied ones beyond the given, when asked

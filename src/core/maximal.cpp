@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/maximal_search.h"
 #include "language/statement.h"
 
 namespace imset::core {
@@ -162,6 +163,16 @@ std::vector<ci::Statement> maximal_statements(const ci::GroundSet& ground, const
   }
   std::sort(listed.begin(), listed.end(), language::written_before);
   return listed;
+}
+
+void list_witness_holds(const ci::GroundSet& ground, const std::vector<char>& zero, Findings& findings) {
+  if (ground.n() <= max_listed_variables) {
+    findings.witness_holds = maximal_statements(ground, zero);
+    return;
+  }
+  MaximalSearch found = search_maximal_statements(ground, zero, most_searched_statements);
+  findings.witness_holds = std::move(found.maximal);
+  findings.witness_holds_complete = found.complete;
 }
 
 }  // namespace imset::core

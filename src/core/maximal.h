@@ -8,6 +8,7 @@
 
 #include "ci/ground_set.h"
 #include "ci/statement.h"
+#include "core/findings.h"
 #include "tables/row_set.h"
 
 namespace imset::core {
@@ -22,5 +23,13 @@ inline constexpr int max_listed_variables = 10;
 // The same over any number of variables: `zero` says, by the ground's
 // elementary index, which elementary statements hold.
 std::vector<ci::Statement> maximal_statements(const ci::GroundSet& ground, const std::vector<char>& zero);
+
+// Past max_listed_variables the witness's maximal statements are searched
+// for (maximal_search.h), visiting at most this many statements that hold.
+inline constexpr std::size_t most_searched_statements = 1'000'000;
+
+// Into `findings`: the maximal statements of `zero`, walked up to
+// max_listed_variables, searched past them.
+void list_witness_holds(const ci::GroundSet& ground, const std::vector<char>& zero, Findings& findings);
 
 }  // namespace imset::core

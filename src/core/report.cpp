@@ -92,9 +92,23 @@ void write_listed(Output& out, const Statements& statements, const ci::Variables
   }
 }
 
+// The witness's maximal statements, listed at every N; those found, and a
+// note, when the search for them stopped.
+void write_witness_holds(Output& out, const Findings& findings, const ci::Variables& variables) {
+  if (findings.witness_holds.empty() && findings.witness_holds_complete) {
+    out.write_text("no statement holds");
+    return;
+  }
+  write_statements(out, findings.witness_holds, variables);
+  if (!findings.witness_holds_complete) {
+    out.write_text(" (and more, not listed: the search stopped after " + std::to_string(most_searched_statements) +
+                   " statements that hold)");
+  }
+}
+
 void write_witness(Output& out, const Findings& findings, const ci::Variables& variables, bool with_values) {
   out.write_text("model exists; witness model: ");
-  write_listed(out, findings.witness_holds, variables, "no statement holds");
+  write_witness_holds(out, findings, variables);
   if (findings.index == nullptr && findings.lps == 0) {
     // The LP engine's seed models (sums of convex functions of |S ∩ T|)
     // answered before any linear program.
@@ -218,7 +232,7 @@ void write_semigraphoid(Output& out, const language::Query& query, const Finding
     out.write_text("exists (nothing is asked to fail)");
   } else {
     out.write_text("exists; the closure of the + statements: ");
-    write_listed(out, findings.witness_holds, variables, "no statement holds");
+    write_witness_holds(out, findings, variables);
   }
 }
 

@@ -192,12 +192,12 @@ bool Responder::from_lp(const language::Query& query, const ci::Variables& varia
   findings.forced = lp_answer_.forced;
   findings.lps = lp_answer_.lps;
   if (findings.structural && lp_answer_.model) {
-    if (settings_.witness_holds && !query.fails.empty() && listed) {
+    if (settings_.witness_holds && !query.fails.empty()) {
       std::vector<char> zero(static_cast<std::size_t>(ground.elementary_count()));
       for (int e = 0; e < ground.elementary_count(); ++e) {
         zero[static_cast<std::size_t>(e)] = lp::product(*lp_answer_.model, ground.elementary(e)) == 0 ? 1 : 0;
       }
-      findings.witness_holds = maximal_statements(ground, zero);
+      list_witness_holds(ground, zero, findings);
     }
     if (settings_.model) findings.model = std::move(lp_answer_.model);
   }

@@ -53,8 +53,8 @@ bool answer_by_rules(rules::SemigraphoidClosure& closure, const language::Query&
   }
   findings.semigraphoid = findings.forced.empty();
   const bool listed = closure.n() <= max_listed_variables;
-  if (findings.semigraphoid && request.witness_holds && !query.fails.empty() && listed) {
-    findings.witness_holds = maximal_statements(ci::GroundSet(closure.n()), derived_marks(closure));
+  if (findings.semigraphoid && request.witness_holds && !query.fails.empty()) {
+    list_witness_holds(ci::GroundSet(closure.n()), derived_marks(closure), findings);
   }
   std::vector<char> proved(closure.elementary_count(), 0);
   for (const std::size_t i : findings.forced) {
