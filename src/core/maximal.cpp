@@ -166,10 +166,8 @@ std::vector<ci::Statement> maximal_statements(const ci::GroundSet& ground, const
 }
 
 void list_witness_holds(const ci::GroundSet& ground, const std::vector<char>& zero, Findings& findings) {
-  if (ground.n() <= max_listed_variables) {
-    findings.witness_holds = maximal_statements(ground, zero);
-    return;
-  }
+  // Up to ten variables there are fewer statements than the search visits
+  // at most, so the list is the walk's, whole.
   MaximalSearch found = search_maximal_statements(ground, zero, most_searched_statements);
   findings.witness_holds = std::move(found.maximal);
   findings.witness_holds_complete = found.complete;

@@ -24,12 +24,14 @@ inline constexpr int max_listed_variables = 10;
 // elementary index, which elementary statements hold.
 std::vector<ci::Statement> maximal_statements(const ci::GroundSet& ground, const std::vector<char>& zero);
 
-// Past max_listed_variables the witness's maximal statements are searched
-// for (maximal_search.h), visiting at most this many statements that hold.
+// The witness's maximal statements are searched for (maximal_search.h),
+// visiting at most this many statements that hold: more than there are
+// statements up to ten variables.
 inline constexpr std::size_t most_searched_statements = 1'000'000;
 
-// Into `findings`: the maximal statements of `zero`, walked up to
-// max_listed_variables, searched past them.
+// Into `findings`: the maximal statements of `zero`, searched for; the walk
+// over all 4^N statements above is the plain version the tests compare it
+// with.
 void list_witness_holds(const ci::GroundSet& ground, const std::vector<char>& zero, Findings& findings);
 
 }  // namespace imset::core
