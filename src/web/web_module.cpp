@@ -129,13 +129,37 @@ Json certificate_masks(const std::vector<lp::Certificate>& certificates) {
   return out;
 }
 
-// Where each answer goes as it is done: into the reply, or to the page;
+// Where each answer goes as it is done, as the text of its JSON object
+// (written once: a batch of thousands spends more time building, copying
+// and freeing JSON trees than answering): into the reply, or to the page;
 // and what hears of the LP engine's progress on a query (may be empty).
-using AnswerSink = std::function<void(Json answer)>;
+using AnswerSink = std::function<void(std::string answer)>;
 struct Listeners {
   AnswerSink answer;
   lp::Progress progress;
 };
+
+std::string reply_text(const Json& reply) { return reply.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// One answer's object, {"json", "text", "sets"}, as text.
+std::string answer_text(const Json& json, const std::string& words, const Json& sets) {
+  std::string text = "{\"json\":";
+  text.append(reply_text(json)).append(",\"text\":").append(reply_text(Json(words)));
+  text.append(",\"sets\":").append(reply_text(sets)).append("}");
+  return text;
+}
+
+// The reply's members in order, "answers" written as the array of the
+// answers' texts (joined by commas in `answers`).
+std::string reply_with_answers(const Json& reply, const std::string& answers) {
+  std::string text = "{";
+  for (const auto& [key, value] : reply.items()) {
+    if (text.size() > 1) text += ',';
+    text.append(reply_text(Json(key))).append(":");
+    text.append(key == "answers" ? "[" + answers + "]" : reply_text(value));
+  }
+  return text + "}";
+}
 
 // An information inequality's answer, as imset-query's; false after a
 // refusal.
@@ -155,9 +179,9 @@ bool answer_inequality(const QueryInputs& inputs, const SourcedQuery& query, con
     print_text_inequality(out, inputs, query, findings, {});
     out.flush();
   }
-  sink(Json{{"json", json_inequality(options.source, query.line, *query.inequality, variables, findings, {})},
-            {"text", words},
-            {"sets", Json{{"holds", Json::array()}, {"fails", Json::array()}, {"certificates", Json::array()}}}});
+  const Json sets{{"holds", Json::array()}, {"fails", Json::array()}, {"certificates", Json::array()}};
+  sink(answer_text(json_inequality(options.source, query.line, *query.inequality, variables, findings, {}), words,
+                   sets));
   return true;
 }
 
@@ -197,20 +221,17 @@ void answer_all(const std::string& text, const AskOptions& options, Json& reply,
       out.flush();
     }
     const ci::Variables& variables = inputs.variables[query.variables];
-    listeners.answer(
-        Json{{"json", json_answer(options.source, query.line, query.query, variables, findings, options.certify)},
-             {"text", words},
-             {"sets", Json{{"holds", masks(query.query.holds)},
-                           {"fails", masks(query.query.fails)},
-                           {"certificates", certificate_masks(findings.certificates)}}}});
+    const Json sets{{"holds", masks(query.query.holds)},
+                    {"fails", masks(query.query.fails)},
+                    {"certificates", certificate_masks(findings.certificates)}};
+    listeners.answer(answer_text(
+        json_answer(options.source, query.line, query.query, variables, findings, options.certify), words, sets));
   }
   words.clear();
   print_text_tally(out, tally);
   out.flush();
   reply["tally"] = words.substr(0, words.size() - 1);  // without its line end
 }
-
-std::string reply_text(const Json& reply) { return reply.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 // The options object read into `options`; "" when it is good, else why not.
 std::string read_options(const std::string& text, AskOptions& options) {
@@ -268,10 +289,14 @@ Json ask_into(const std::string& text, const std::string& options_text, const Li
 // implied statements, "time_limit" gives each query that many seconds (0,
 // the default, for no limit).
 std::string ask(const std::string& text, const std::string& options) {
-  std::vector<Json> answers;
-  Json reply = ask_into(text, options, {[&](Json answer) { answers.push_back(std::move(answer)); }, {}});
-  reply["answers"] = std::move(answers);
-  return reply_text(reply);
+  std::string answers;
+  const Json reply = ask_into(text, options,
+                              {[&](const std::string& answer) {
+                                 if (!answers.empty()) answers += ',';
+                                 answers += answer;
+                               },
+                               {}});
+  return reply_with_answers(reply, answers);
 }
 
 // The same, the answers handed to `listener` (a JavaScript function) while
@@ -285,18 +310,19 @@ std::string ask(const std::string& text, const std::string& options) {
 std::string ask_in_parts(const std::string& text, const std::string& options, emscripten::val listener) {
   using Clock = std::chrono::steady_clock;
   constexpr auto part_time = std::chrono::milliseconds(100);
-  std::vector<Json> answers;
+  std::string answers;  // the texts of those done since the last part, joined by commas
   Clock::time_point handed = Clock::now();
   std::size_t decided = 0;
   std::size_t asked = 0;
   const auto hand_out_if_due = [&](bool now) {
     if (!now && Clock::now() - handed < part_time) return;
-    listener(reply_text(Json{{"answers", std::move(answers)}, {"decided", decided}, {"asked", asked}}));
+    listener(reply_with_answers(Json{{"answers", Json::array()}, {"decided", decided}, {"asked", asked}}, answers));
     answers.clear();
     handed = Clock::now();
   };
-  const Listeners listeners{[&](Json answer) {
-                              answers.push_back(std::move(answer));
+  const Listeners listeners{[&](const std::string& answer) {
+                              if (!answers.empty()) answers += ',';
+                              answers += answer;
                               decided = asked = 0;
                               hand_out_if_due(false);
                             },
@@ -307,9 +333,8 @@ std::string ask_in_parts(const std::string& text, const std::string& options, em
                               asked = now_asked;
                               hand_out_if_due(began);
                             }};
-  Json reply = ask_into(text, options, listeners);
-  reply["answers"] = std::move(answers);
-  return reply_text(reply);
+  const Json reply = ask_into(text, options, listeners);
+  return reply_with_answers(reply, answers);
 }
 
 // A model as the page hands it over: names, values (numbers, or decimal
