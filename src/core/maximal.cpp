@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "core/maximal_search.h"
 #include "language/statement.h"
@@ -166,9 +167,10 @@ std::vector<ci::Statement> maximal_statements(const ci::GroundSet& ground, const
 }
 
 void list_witness_holds(const ci::GroundSet& ground, const std::vector<char>& zero, Findings& findings) {
-  // Up to ten variables there are fewer statements than the search visits
-  // at most, so the list is the walk's, whole.
-  MaximalSearch found = search_maximal_statements(ground, zero, most_searched_statements);
+  // Up to ten variables the list is whole, the walk's.
+  const std::size_t most =
+      ground.n() <= max_listed_variables ? std::numeric_limits<std::size_t>::max() : most_searched_statements;
+  MaximalSearch found = search_maximal_statements(ground, zero, most);
   findings.witness_holds = std::move(found.maximal);
   findings.witness_holds_complete = found.complete;
 }

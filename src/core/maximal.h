@@ -24,10 +24,10 @@ inline constexpr int max_listed_variables = 10;
 // elementary index, which elementary statements hold.
 std::vector<ci::Statement> maximal_statements(const ci::GroundSet& ground, const std::vector<char>& zero);
 
-// The witness's maximal statements are searched for (maximal_search.h),
-// visiting at most this many statements that hold: more than there are
-// statements up to ten variables.
-inline constexpr std::size_t most_searched_statements = 1'000'000;
+// The witness's maximal statements are searched for (maximal_search.h);
+// past max_listed_variables the search visits at most this many statements
+// that hold (at twelve variables about a second), up to it all of them.
+inline constexpr std::size_t most_searched_statements = 100'000;
 
 // Into `findings`: the maximal statements of `zero`, searched for; the walk
 // over all 4^N statements above is the plain version the tests compare it
