@@ -36,14 +36,16 @@ using namespace imset::core;
 using Json = nlohmann::ordered_json;
 
 // What one ask asks for, from its options: the box's name, how many
-// answers get their text, certificates, the implied statements, and the
-// seconds a query may take (0 for no limit).
+// answers get their text, certificates, the implied statements, the
+// seconds a query may take (0 for no limit), and the rules answering
+// (imset-query's --rules).
 struct AskOptions {
   std::string source = "query";
   std::size_t texts = static_cast<std::size_t>(-1);
   bool certify = false;
   bool implied = true;
   double time_limit = 0;
+  Rules rules = Rules::structural;
 };
 
 AnswerSettings page_settings(const AskOptions& options) {
@@ -54,16 +56,19 @@ AnswerSettings page_settings(const AskOptions& options) {
   settings.model = true;  // the picture and the JSON's "model"
   settings.certify = options.certify;
   settings.time_limit = options.time_limit;
+  settings.rules = options.rules;
   return settings;
 }
 
-// The ray types the page loaded, and a responder for each pair of certify
-// and implied (each keeps scratch space and its LP engines between asks).
+// The ray types the page loaded, and a responder for each choice of rules,
+// certify and implied (each keeps scratch space and its LP engines between
+// asks).
 std::unique_ptr<RayIndex> rays;
-std::array<std::unique_ptr<Responder>, 4> responders;
+std::array<std::unique_ptr<Responder>, 8> responders;
 
 Responder& responder_for(const AskOptions& options) {
-  std::unique_ptr<Responder>& responder = responders[(options.certify ? 2U : 0U) + (options.implied ? 1U : 0U)];
+  std::unique_ptr<Responder>& responder = responders[(options.rules == Rules::semigraphoid ? 4U : 0U) +
+                                                     (options.certify ? 2U : 0U) + (options.implied ? 1U : 0U)];
   if (!responder) {
     responder = std::make_unique<Responder>(page_settings(options), [](Error& error) -> const RayIndex* {
       error = input_error("the ray types are not loaded");
@@ -247,6 +252,14 @@ std::string read_options(const std::string& text, AskOptions& options) {
     if (!settings[name].is_boolean()) return std::string("\"") + name + "\" must be true or false";
     *flag = settings[name];
   }
+  if (settings.contains("rules")) {
+    const Json& rules = settings["rules"];
+    if (rules == "semigraphoid") {
+      options.rules = Rules::semigraphoid;
+    } else if (rules != "structural") {
+      return "\"rules\" must be \"structural\" or \"semigraphoid\"";
+    }
+  }
   if (settings.contains("time_limit")) {
     const Json& limit = settings["time_limit"];
     if (!limit.is_number() || limit.get<double>() < 0) return "\"time_limit\" must be a number of seconds, 0 or more";
@@ -287,7 +300,8 @@ Json ask_into(const std::string& text, const std::string& options_text, const Li
 // others have ""), "certify" (default false) adds the certificates as
 // imset-query's --certify does, "implied" (default true) asks for the
 // implied statements, "time_limit" gives each query that many seconds (0,
-// the default, for no limit).
+// the default, for no limit), "rules" ("structural", the default, or
+// "semigraphoid") answers as imset-query's --rules does.
 std::string ask(const std::string& text, const std::string& options) {
   std::string answers;
   const Json reply = ask_into(text, options,

@@ -261,6 +261,24 @@ def check_engine(page):
           f"its model drawn: {page.element('picture-status').text}")
 
 
+def check_inequality_and_rules(page):
+    """An information inequality's proof, and the semigraphoid rules against structural implication."""
+    page.ask("I(0;1) <= H(0)\nI(0;1) <= I(0;1|2) + I(0;1|3) + I(2;3)")
+    text = page.answer_text()
+    check("Shannon-type: yes" in text and "proof (1 elementary form): [I(0;1) <= H(0)] = H(0|1)" in text,
+          f"the inequality proved: {text[:400]}")
+    check("Shannon-type: no" in text and "counterexample" in text, f"Ingleton's refuted: {text[-600:]}")
+    studeny = "+0,1|23 +2,3|0 +2,3|1 +0,1 -2,3"
+    page.ask(studeny)
+    check("structural: no model" in page.answer_text(), f"no structural model: {page.answer_text()[:300]}")
+    page.element("semigraphoid").click()
+    page.ask(studeny)
+    page.element("semigraphoid").click()
+    answer = page.answers()[0]["json"]
+    check(answer.get("rules") == "semigraphoid" and answer.get("semigraphoid") is True,
+          f"a semigraphoid by the rules: {page.answer_text()[:300]}")
+
+
 def check_proof_terms(page):
     """Pointing at a certificate's term draws its imset: +1 on abK and K, -1 on aK and bK."""
     page.set_options(certify=True)
@@ -340,6 +358,7 @@ def main():
         check_link(page, url)
         check_engine(page)
         check_proof_terms(page)
+        check_inequality_and_rules(page)
         check_stop(page)
         severe = [entry["message"] for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
         check(not severe, f"no errors in the console: {severe}")

@@ -42,14 +42,14 @@ function ask(name, text, more = {}) { return JSON.parse(module.ask(text, JSON.st
 
 // The JSON lines and the --implied text of every query in `text`, with
 // --certify when asked.
-function compareAnswers(name, text, { certify = false } = {}) {
-  const asked = ask(name, text, { certify });
+function compareAnswers(name, text, { certify = false, rules = 'structural' } = {}) {
+  const asked = ask(name, text, { certify, rules });
   if (asked.status !== 0) {
     failures += 1;
     console.error(`FAIL ${name}: status ${asked.status}: ${asked.errors.join('; ')}`);
     return asked;
   }
-  const flags = certify ? ['--certify'] : [];
+  const flags = [...(certify ? ['--certify'] : []), '--rules', rules];
   const json = native(name, text, ['--json', ...flags]);
   expectEqual(asked.answers.map((a) => JSON.stringify(a.json) + '\n').join(''), json.out, `${name} --json`);
   const words = native(name, text, ['--implied', ...flags]);
@@ -157,6 +157,15 @@ for (const [n, count] of [[6, 60], [7, 30], [8, 12]]) {
     failures += 1;
     console.error(`FAIL certified-${n}: ${proofs} certificates, ${models} of ${answers.length} with a model`);
   }
+}
+// The semigraphoid rules alone, as imset-query's --rules semigraphoid,
+// over five to nine variables (rules proofs with certify).
+for (const n of [5, 7, 9]) {
+  compareAnswers(`rules-${n}.txt`, randomQueries(40, 300 + n, null, n, 10), { certify: n === 7, rules: 'semigraphoid' });
+}
+if (ask('bad-rules.txt', '+0,1', { rules: 'pearl' }).errors[0] !== '"rules" must be "structural" or "semigraphoid"') {
+  failures += 1;
+  console.error('FAIL an unknown "rules" option is not refused by name');
 }
 if (withoutModel === 0) {
   failures += 1;

@@ -25,6 +25,7 @@
   const stopButton = byId('stop');
   const impliedBox = byId('implied');
   const certifyBox = byId('certify');
+  const semigraphoidBox = byId('semigraphoid');
   const timeLimitBox = byId('time-limit');
 
   let ready = false;
@@ -133,6 +134,7 @@
       texts: SHOWN,
       implied: impliedBox.checked,
       certify: certifyBox.checked,
+      rules: semigraphoidBox.checked ? 'semigraphoid' : 'structural',
       timeLimit: Number.isFinite(timeLimit) && timeLimit > 0 ? timeLimit : 0,
     });
     remember(text);
