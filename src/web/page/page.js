@@ -2,8 +2,8 @@
 // module answers, in the module's own words; the picture draws the chosen
 // answer's witness model, its statements' sets as the module gives them.
 // Nothing here reads or judges a statement: the module parses, answers and
-// words everything (the page only finds where a certificate's terms u( )
-// stand in its line, to draw the sets the module gives for them).
+// words everything (proof_terms.js only finds where a certificate's terms
+// u( ) stand in its line, to draw the sets the module gives for them).
 'use strict';
 
 (function () {
@@ -320,34 +320,12 @@
   }
 
   // An answer's words; over at most five variables each term u(...) of a
-  // certificate is drawn on the lattice while the reader points at it (the
-  // module gives the terms' sets in the order the text writes them).
+  // certificate is drawn on the lattice while the reader points at it.
   function answerText(answer, i) {
-    const fragment = document.createDocumentFragment();
     const text = answer.text.replace(/\n$/, '');
     const proofs = (answer.sets && answer.sets.certificates) || [];
-    if (!proofs.length || answer.json.variables.length > 5) {
-      fragment.appendChild(document.createTextNode(text));
-      return fragment;
-    }
-    let proof = 0;
-    text.split('\n').forEach((line, k) => {
-      if (k) fragment.appendChild(document.createTextNode('\n'));
-      const sets = line.startsWith('  certificate: ') ? proofs[proof++] : null;
-      if (!sets) {
-        fragment.appendChild(document.createTextNode(line));
-        return;
-      }
-      let at = 0;
-      let term = 0;
-      for (const found of line.matchAll(/u\([^)]*\)/g)) {
-        fragment.appendChild(document.createTextNode(line.slice(at, found.index)));
-        fragment.appendChild(termSpan(found[0], sets[term++], answer, i));
-        at = found.index + found[0].length;
-      }
-      fragment.appendChild(document.createTextNode(line.slice(at)));
-    });
-    return fragment;
+    if (!proofs.length || answer.json.variables.length > 5) return document.createTextNode(text);
+    return ImsetProofTerms.fragment(text, proofs, (term, sets) => termSpan(term, sets, answer, i));
   }
 
   function termSpan(text, sets, answer, i) {
@@ -364,16 +342,10 @@
     return span;
   }
 
-  // The elementary imset u(a,b|K) of a proof's term on the lattice: +1 on
-  // abK and K, −1 on aK and bK, its statement ringed.
+  // A proof's term on the lattice: its elementary imset, its statement ringed.
   function drawTerm(text, sets, answer) {
     if (!sets || !window.ImsetLattice) return;
-    const [a, b, c] = sets;
-    const values = new Array(2 ** answer.json.variables.length).fill(0);
-    values[a | b | c] += 1;
-    values[c] += 1;
-    values[a | c] -= 1;
-    values[b | c] -= 1;
+    const values = ImsetProofTerms.elementaryValues(answer.json.variables.length, sets);
     const title = `The term ${text} of the proof for query line ${answer.json.line}: +1 on two subsets, −1 on two`;
     const marks = [{ statement: text, holds: true, sets }];
     ImsetLattice.draw(svg, { names: answer.json.variables, values, marks, title });
