@@ -2,14 +2,17 @@
 """Times the web page in headless Chromium against a built folder.
 
     /usr/bin/python3 bench/web_bench.py BUILD_WEB_DIR [--queries 10000] [--runs 3] [--seed 1]
-        [--closures 20] [--imset-query build/dev/imset-query] [--reference OLD_BUILD_WEB_DIR]
+        [--closures 20] [--inequalities 10] [--imset-query build/dev/imset-query]
+        [--reference OLD_BUILD_WEB_DIR]
 
 Goals: a link with +0,1|2 -0,1 answered within 1.0 s of opening it with an
 empty cache; at least 14,650 queries/s (the page before the LP engine came
 to it) for a pasted batch of random five-variable queries, from the click
 to the answers on the page; random closures of 12 premises over eight
 variables (the LP engine) in the page at most 3 times native imset-query
---implied on the same queries, timed in the same run; at most 600 KB for
+--implied on the same queries, timed in the same run, and so random
+information inequalities over eight variables, half of them Shannon-type
+(a proof by an LP), half most often not (a counterexample); at most 600 KB for
 the folder's files gzip-compressed (-9, each file). Medians of the runs,
 each load in a fresh browser. --reference times another build of the page
 (such as the one before a change) on the same batch in the same run, in
@@ -74,6 +77,26 @@ def random_closure(rng, n=8, premises=12):
     return " ".join(statements)
 
 
+def random_inequality(rng, n=8, factor=0):
+    """Σ c·I(X;Y|Z) >= factor·I(...) over n variables, every variable named: Shannon-type
+    with factor 0 (a proof by an LP), most often not with a larger factor (a counterexample)."""
+
+    def term():
+        while True:
+            sides = ([], [], [])
+            for e in range(n):
+                place = rng.randrange(4)
+                if place < 3:
+                    sides[place].append(str(e))
+            x, y, z = ("".join(side) for side in sides)
+            if x and y:
+                return f"I({x};{y}" + (f"|{z})" if z else ")")
+
+    text = " + ".join(f"{rng.randint(1, 3)} {term()}" for _ in range(5))
+    text += f" + 0 H({''.join(map(str, range(n)))}) >= "
+    return text + (f"{factor} {term()}" if factor else "0")
+
+
 def native_ms(program, text):
     """imset-query --implied on `text` as a file: wall time of the whole run."""
     with tempfile.NamedTemporaryFile("w", suffix=".txt") as file:
@@ -107,6 +130,7 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--closures", type=int, default=20)
+    parser.add_argument("--inequalities", type=int, default=10)
     parser.add_argument("--imset-query", default=os.path.join(HERE, "..", "build", "dev", "imset-query"))
     parser.add_argument("--reference", help="another built page folder to time on the same batch")
     args = parser.parse_args()
@@ -124,6 +148,7 @@ def main():
         rng = random.Random(args.seed)
         text = "\n".join(random_query(rng) for _ in range(args.queries)) + "\n"
         closures = "\n".join(random_closure(rng) for _ in range(args.closures)) + "\n"
+        inequalities = "\n".join(random_inequality(rng, factor=6 * (k % 2)) for k in range(args.inequalities)) + "\n"
         driver = start_browser()
         try:
             driver.get(url)
@@ -134,6 +159,10 @@ def main():
             for _ in range(args.runs):
                 page_closures.append(batch_ms(driver, closures, args.closures))
                 native_closures.append(native_ms(args.imset_query, closures))
+            page_inequalities, native_inequalities = [], []
+            for _ in range(args.runs):
+                page_inequalities.append(batch_ms(driver, inequalities, args.inequalities))
+                native_inequalities.append(native_ms(args.imset_query, inequalities))
             native_batch = statistics.median(native_ms(args.imset_query, text) for _ in range(args.runs))
         finally:
             driver.quit()
@@ -167,6 +196,13 @@ def main():
     print(f"| {args.closures} random 12-premise closures over 8 variables, click to answers laid out | "
           f"{page_closure:,.0f} ms | - |")
     print(f"| the same, native imset-query --implied (whole run) | {native_closure:,.0f} ms | - |")
+    print(f"| the page against native | {ratio:.2f}× | at most 3×: {met(ratio <= 3)} |")
+    page_inequality = statistics.median(t["shownMs"] for t in page_inequalities)
+    native_inequality = statistics.median(native_inequalities)
+    ratio = page_inequality / native_inequality
+    print(f"| {args.inequalities} random inequalities over 8 variables (half of them Shannon-type), click to "
+          f"answers laid out | {page_inequality:,.0f} ms | - |")
+    print(f"| the same, native imset-query (whole run) | {native_inequality:,.0f} ms | - |")
     print(f"| the page against native | {ratio:.2f}× | at most 3×: {met(ratio <= 3)} |")
     print(f"| the folder, each file gzip -9 | {total / 1000:,.1f} KB | at most 600 KB: {met(total <= 600_000)} |")
     print()
