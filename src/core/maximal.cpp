@@ -123,13 +123,6 @@ std::size_t swapped(std::size_t code, int n) {
   return code;
 }
 
-bool all_parts_zero(const ci::GroundSet& ground, const std::vector<char>& zero, const ci::Statement& s) {
-  bool all = true;
-  ci::for_each_part(
-      s, [&](Mask pair, Mask k) { all = all && zero[static_cast<std::size_t>(ground.index(pair, k))] != 0; });
-  return all;
-}
-
 // No larger statement holds: none with an element added to a side, or
 // moved there from the condition.
 bool is_maximal(std::size_t code, int n, const std::vector<char>& holds) {
@@ -167,7 +160,7 @@ std::vector<ci::Statement> maximal_statements(const ci::GroundSet& ground, const
 }
 
 void list_witness_holds(const ci::GroundSet& ground, const std::vector<char>& zero, Findings& findings) {
-  // Up to ten variables the list is whole, the walk's.
+  // Up to ten variables the list is whole.
   const std::size_t most =
       ground.n() <= max_listed_variables ? std::numeric_limits<std::size_t>::max() : most_searched_statements;
   MaximalSearch found = search_maximal_statements(ground, zero, most);

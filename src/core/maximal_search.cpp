@@ -13,14 +13,14 @@ std::uint64_t key(const ci::Statement& s) {
   return std::uint64_t{s.a} | std::uint64_t{s.b} << 16U | std::uint64_t{s.c} << 32U;
 }
 
-bool holds(const ci::GroundSet& ground, const std::vector<char>& zero, const ci::Statement& s) {
+}  // namespace
+
+bool all_parts_zero(const ci::GroundSet& ground, const std::vector<char>& zero, const ci::Statement& s) {
   bool all = true;
   ci::for_each_part(
       s, [&](ci::Mask pair, ci::Mask k) { all = all && zero[static_cast<std::size_t>(ground.index(pair, k))] != 0; });
   return all;
 }
-
-}  // namespace
 
 MaximalSearch search_maximal_statements(const ci::GroundSet& ground, const std::vector<char>& zero, std::size_t most) {
   MaximalSearch out;
@@ -46,7 +46,7 @@ MaximalSearch search_maximal_statements(const ci::GroundSet& ground, const std::
       const ci::Mask x = rest & (0U - rest);
       for (const ci::Statement& larger :
            {ci::make_statement(s.a | x, s.b, s.c & ~x), ci::make_statement(s.a, s.b | x, s.c & ~x)}) {
-        if (!holds(ground, zero, larger)) continue;
+        if (!all_parts_zero(ground, zero, larger)) continue;
         maximal = false;
         visit(larger);
       }

@@ -12,6 +12,10 @@
 
 namespace imset::core {
 
+// Whether s holds: all its parts in `zero`, by the ground's elementary
+// index.
+bool all_parts_zero(const ci::GroundSet& ground, const std::vector<char>& zero, const ci::Statement& s);
+
 struct MaximalSearch {
   std::vector<ci::Statement> maximal;  // in canonical order
   bool complete = true;                // false: stopped after `most` statements

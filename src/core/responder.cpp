@@ -7,6 +7,7 @@
 
 #include "core/inequality_answer.h"
 #include "core/maximal.h"
+#include "core/maximal_search.h"
 #include "core/rules_answer.h"
 #include "language/statement.h"
 #include "tables/imsets.h"
@@ -20,10 +21,7 @@ std::vector<ci::Statement> maximal_beyond(const ci::GroundSet& ground, const std
                                           const std::vector<char>& given) {
   std::vector<ci::Statement> beyond;
   for (const ci::Statement& s : maximal_statements(ground, zero)) {
-    const std::vector<int> parts = ground.parts(s);
-    if (!std::all_of(parts.begin(), parts.end(), [&](int e) { return given[static_cast<std::size_t>(e)] != 0; })) {
-      beyond.push_back(s);
-    }
+    if (!all_parts_zero(ground, given, s)) beyond.push_back(s);
   }
   return beyond;
 }
