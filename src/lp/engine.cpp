@@ -57,13 +57,22 @@ std::vector<char> Engine::premise_rows(std::span<const ci::Statement> premises) 
   return premise;
 }
 
+std::optional<Refutation> Engine::accepted(Values model, ModelSource source, const Question& question) {
+  std::optional<Refutation> refutation = acceptance_->model(std::move(model), question.asked, question);
+  if (!refutation) return std::nullopt;
+  refutation->source = source;
+  // Those of the LP are counted by the route that read them.
+  if (source == ModelSource::seeds) ++stats_.models_seeded;
+  if (source == ModelSource::linear) ++stats_.models_linear;
+  if (source == ModelSource::marginal) ++stats_.models_marginal;
+  return refutation;
+}
+
 Step Engine::next_step(Question& question) {
   while (question.seeds_tried < question.seed_stages) {
     std::optional<Values> seeded = seed_model(ground_, question.premise, question.seeds_tried++);
     if (!seeded) continue;
-    if (std::optional<Refutation> refutation = acceptance_->model(std::move(*seeded), question.asked, question)) {
-      ++stats_.models_seeded;
-      refutation->source = ModelSource::seeds;
+    if (std::optional<Refutation> refutation = accepted(std::move(*seeded), ModelSource::seeds, question)) {
       return std::move(*refutation);
     }
   }
@@ -89,11 +98,7 @@ std::optional<Refutation> Engine::linear_refutation(Question& question) {
     // refute over half of what the other seeds leave, in about a second.
     constexpr int draws = 64;
     Values sum = linear_seed_model(ground_.n(), *question.graph, draws, 1);
-    if (auto refutation = acceptance_->model(std::move(sum), question.asked, question)) {
-      ++stats_.models_linear;
-      refutation->source = ModelSource::linear;
-      return refutation;
-    }
+    if (auto refutation = accepted(std::move(sum), ModelSource::linear, question)) return refutation;
   }
   if (!question.graph) return std::nullopt;
   return trail_refutation(question);
@@ -121,12 +126,7 @@ std::optional<Refutation> Engine::trail_refutation(Question& question) {
     if (++summed == batch) break;
   }
   if (!sum) return std::nullopt;
-  auto refutation = acceptance_->model(std::move(*sum), question.asked, question);
-  if (refutation) {
-    ++stats_.models_linear;
-    refutation->source = ModelSource::linear;
-  }
-  return refutation;
+  return accepted(std::move(*sum), ModelSource::linear, question);
 }
 
 std::vector<std::pair<ci::Mask, int>> Engine::marginals_to_try(Question& question) const {
@@ -166,9 +166,7 @@ std::optional<Refutation> Engine::marginal_refutation(Question& question) {
     stats_.marginal_lps += answer.lps;
     stats_.most_rows = std::max(stats_.most_rows, marginal.stats().most_rows);
     if (answer.verdict != Verdict::not_implied || !answer.witness) continue;
-    if (auto refutation = acceptance_->model(lifted(*answer.witness, v, ground_.n()), question.asked, question)) {
-      ++stats_.models_marginal;
-      refutation->source = ModelSource::marginal;
+    if (auto refutation = accepted(lifted(*answer.witness, v, ground_.n()), ModelSource::marginal, question)) {
       return refutation;
     }
   }

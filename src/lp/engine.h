@@ -7,14 +7,20 @@
 // One LP per N: a column per subset of two or more elements (m >= 0 there,
 // as for every standardised supermodular function), a row per elementary
 // imset (its value <m,u_e>), generated as needed past seven variables
-// (implication_lp.h). A question fixes the premise rows to 0 and maximises the sum of the rows asked about, each
-// bounded by 1; GLPK's floating simplex solves it, each question from the standard basis and each LP within it
-// warm-started from the one before. Before any LP, sums of convex functions of |S ∩ T| that vanish on the premises
-// refute what they can. The floating solution only proposes: a positive optimum is turned into an integer model, a zero
-// one into an integer certificate from the duals, and either is checked exactly (check.h) before it is believed. If
-// neither checks (most often because the optimum's fractions are finer than a double can be read back), the vertex of
-// GLPK's final basis is solved again in rationals and read exactly; if that fails its check too, GLPK's rational
-// simplex is run from the same basis; if that fails as well the question is undecided.
+// (implication_lp.h). A question fixes the premise rows to 0 and maximises
+// the sum of the rows asked about, each bounded by 1; GLPK's floating
+// simplex solves it, each question from the standard basis and each LP
+// within it warm-started from the one before. Before any LP, sums of
+// convex functions of |S ∩ T| that vanish on the premises refute what they
+// can (and from shortcuts_from variables on, the routes below). The
+// floating solution only proposes: a positive optimum is turned into an
+// integer model, a zero one into an integer certificate from the duals,
+// and either is checked exactly (check.h) before it is believed. If neither
+// checks (most often because the optimum's fractions are finer than a
+// double can be read back), the vertex of GLPK's final basis is solved
+// again in rationals and read exactly; if that fails its check too, GLPK's
+// rational simplex is run from the same basis; if that fails as well the
+// question is undecided.
 #pragma once
 
 #include <functional>
@@ -158,6 +164,9 @@ class Engine {
   std::vector<char> premise_rows(std::span<const ci::Statement> premises) const;
   // The LP, built when the first question needs one (seeds need none).
   void build_problem();
+  // A model found before the LP, checked (acceptance.h) against the rows
+  // asked, marked and counted by where it came from.
+  std::optional<Refutation> accepted(Values model, ModelSource source, const Question& question);
   // The models of linear_seeds.h, once a question, when the premises are
   // a graph's input list.
   std::optional<Refutation> linear_refutation(Question& question);
