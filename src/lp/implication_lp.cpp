@@ -13,6 +13,17 @@ namespace {
 // 1,000).
 constexpr std::size_t rows_a_round = 5000;
 
+// A statement's row entries appended: (column, sign) for each term of its
+// imset, except on sets of fewer than two elements, which have no column.
+void append_entries(const Columns& columns, const ci::Statement& s, std::vector<int>& ja, std::vector<double>& ar) {
+  for (const ci::SignedSubset& t : ci::imset_terms(s)) {
+    const int j = columns.of_subset[t.subset];
+    if (j == 0) continue;
+    ja.push_back(j);
+    ar.push_back(t.sign);
+  }
+}
+
 }  // namespace
 
 ImplicationLp::ImplicationLp(const ci::GroundSet& ground, const Columns& columns, bool generated_rows)
@@ -33,13 +44,8 @@ ImplicationLp::ImplicationLp(const ci::GroundSet& ground, const Columns& columns
   for (int e = 0; e < count; ++e) {
     rows_.add_elementary(e);
     problem_.set_row_at_least(e + 1, 0.0);
-    for (const ci::SignedSubset& t : ci::imset_terms(ground_.elementary(e))) {
-      const int j = columns_.of_subset[t.subset];
-      if (j == 0) continue;
-      ia.push_back(e + 1);
-      ja.push_back(j);
-      ar.push_back(t.sign);
-    }
+    append_entries(columns_, ground_.elementary(e), ja, ar);
+    ia.resize(ja.size(), e + 1);
   }
   problem_.load_matrix(ia, ja, ar);
 }
@@ -50,12 +56,7 @@ int ImplicationLp::add_row(const ci::Statement& s) {
   if (row <= before) return row;
   std::vector<int> ja{0};
   std::vector<double> ar{0.0};
-  for (const ci::SignedSubset& t : ci::imset_terms(s)) {
-    const int j = columns_.of_subset[t.subset];
-    if (j == 0) continue;
-    ja.push_back(j);
-    ar.push_back(t.sign);
-  }
+  append_entries(columns_, s, ja, ar);
   problem_.add_row(ja, ar);
   problem_.set_row_at_least(row, 0.0);
   return row;

@@ -41,9 +41,9 @@ std::optional<Proposal> certificate_from_duals(const Optimum& optimum) {
 // (m of a subset) at 0, a nonbasic row at 0 or, an asked row at its upper
 // bound, at 1. The basic columns are then fixed by the nonbasic rows
 // alone: a square system, one row per nonbasic row, much smaller than the
-// whole basis (the basic rows only follow). Rows are numbered as in the LP. Its transpose, with the
-// objective on the basic columns, gives the duals of the nonbasic rows;
-// those of basic rows are 0.
+// whole basis (the basic rows only follow); rows are numbered as in the
+// LP. Its transpose, with the objective on the basic columns, gives the
+// duals of the nonbasic rows; those of basic rows are 0.
 struct BasisSystem {
   std::vector<int> basic_columns;
   std::vector<int> active_rows;   // the nonbasic rows
