@@ -154,6 +154,12 @@ std::string answer_text(const Json& json, const std::string& words, const Json& 
   return text;
 }
 
+// One answer's text added to those joined by commas in `answers`.
+void append_answer(std::string& answers, const std::string& answer) {
+  if (!answers.empty()) answers += ',';
+  answers += answer;
+}
+
 // The reply's members in order, "answers" written as the array of the
 // answers' texts (joined by commas in `answers`).
 std::string reply_with_answers(const Json& reply, const std::string& answers) {
@@ -304,12 +310,7 @@ Json ask_into(const std::string& text, const std::string& options_text, const Li
 // "semigraphoid") answers as imset-query's --rules does.
 std::string ask(const std::string& text, const std::string& options) {
   std::string answers;
-  const Json reply = ask_into(text, options,
-                              {[&](const std::string& answer) {
-                                 if (!answers.empty()) answers += ',';
-                                 answers += answer;
-                               },
-                               {}});
+  const Json reply = ask_into(text, options, {[&](const std::string& answer) { append_answer(answers, answer); }, {}});
   return reply_with_answers(reply, answers);
 }
 
@@ -335,8 +336,7 @@ std::string ask_in_parts(const std::string& text, const std::string& options, em
     handed = Clock::now();
   };
   const Listeners listeners{[&](const std::string& answer) {
-                              if (!answers.empty()) answers += ',';
-                              answers += answer;
+                              append_answer(answers, answer);
                               decided = asked = 0;
                               hand_out_if_due(false);
                             },
