@@ -110,6 +110,29 @@ def native_ms(program, text):
     return elapsed
 
 
+def page_and_native(driver, program, text, count, runs):
+    """The page and the program in turn on the same queries, so that both see the same load on the machine."""
+    page, native = [], []
+    for _ in range(runs):
+        page.append(batch_ms(driver, text, count))
+        native.append(native_ms(program, text))
+    return page, native
+
+
+def met(ok):
+    return "met" if ok else "NOT met"
+
+
+def against_native(what, native_what, page_runs, native_runs):
+    """Three rows of the table: the page's median, the program's, and their ratio against the goal of 3×."""
+    page = statistics.median(t["shownMs"] for t in page_runs)
+    native = statistics.median(native_runs)
+    ratio = page / native
+    print(f"| {what}, click to answers laid out | {page:,.0f} ms | - |")
+    print(f"| the same, {native_what} (whole run) | {native:,.0f} ms | - |")
+    print(f"| the page against native | {ratio:.2f}× | at most 3×: {met(ratio <= 3)} |")
+
+
 def reference_batches(folder, text, args):
     """The same batch in another build of the page, served on its own."""
     server, url = serve(folder)
@@ -154,15 +177,8 @@ def main():
             driver.get(url)
             batch_ms(driver, "+0,1", 1)  # waits for the module to be ready
             batches = [batch_ms(driver, text, args.queries) for _ in range(args.runs)]
-            # Page and program in turn, so that both see the same load on the machine.
-            page_closures, native_closures = [], []
-            for _ in range(args.runs):
-                page_closures.append(batch_ms(driver, closures, args.closures))
-                native_closures.append(native_ms(args.imset_query, closures))
-            page_inequalities, native_inequalities = [], []
-            for _ in range(args.runs):
-                page_inequalities.append(batch_ms(driver, inequalities, args.inequalities))
-                native_inequalities.append(native_ms(args.imset_query, inequalities))
+            closure_runs = page_and_native(driver, args.imset_query, closures, args.closures, args.runs)
+            inequality_runs = page_and_native(driver, args.imset_query, inequalities, args.inequalities, args.runs)
             native_batch = statistics.median(native_ms(args.imset_query, text) for _ in range(args.runs))
         finally:
             driver.quit()
@@ -176,7 +192,6 @@ def main():
     painted = statistics.median(t["paintedMs"] for t in batches)
     rate = args.queries / (shown / 1000)
     total = sum(z for _, _, z in sizes)
-    met = lambda ok: "met" if ok else "NOT met"
     print("| measure | value | goal |")
     print("| --- | ---: | --- |")
     print(f"| link with +0,1\\|2 -0,1 opened to its answer shown, empty cache | {load:,.0f} ms | at most 1,000 ms: "
@@ -190,20 +205,10 @@ def main():
         old = statistics.median(t["shownMs"] for t in reference)
         print(f"| the same in the reference page, click to answers laid out | {old:,.0f} ms "
               f"({args.queries / (old / 1000):,.0f} queries/s) | this page no slower: {met(shown <= old * 1.05)} |")
-    page_closure = statistics.median(t["shownMs"] for t in page_closures)
-    native_closure = statistics.median(native_closures)
-    ratio = page_closure / native_closure
-    print(f"| {args.closures} random 12-premise closures over 8 variables, click to answers laid out | "
-          f"{page_closure:,.0f} ms | - |")
-    print(f"| the same, native imset-query --implied (whole run) | {native_closure:,.0f} ms | - |")
-    print(f"| the page against native | {ratio:.2f}× | at most 3×: {met(ratio <= 3)} |")
-    page_inequality = statistics.median(t["shownMs"] for t in page_inequalities)
-    native_inequality = statistics.median(native_inequalities)
-    ratio = page_inequality / native_inequality
-    print(f"| {args.inequalities} random inequalities over 8 variables (half of them Shannon-type), click to "
-          f"answers laid out | {page_inequality:,.0f} ms | - |")
-    print(f"| the same, native imset-query (whole run) | {native_inequality:,.0f} ms | - |")
-    print(f"| the page against native | {ratio:.2f}× | at most 3×: {met(ratio <= 3)} |")
+    against_native(f"{args.closures} random 12-premise closures over 8 variables",
+                   "native imset-query --implied", *closure_runs)
+    against_native(f"{args.inequalities} random inequalities over 8 variables (half of them Shannon-type)",
+                   "native imset-query", *inequality_runs)
     print(f"| the folder, each file gzip -9 | {total / 1000:,.1f} KB | at most 600 KB: {met(total <= 600_000)} |")
     print()
     print("| file | bytes | gzip -9 |")
