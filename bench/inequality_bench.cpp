@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "core/inequality_answer.h"
+#include "inequality/shannon.h"
 #include "language/inequality.h"
-#include "lp/shannon.h"
 #include "measure.h"
 
 namespace {
@@ -143,7 +143,7 @@ Row measure(const std::string& text, int n, const Settings& settings) {
       row.forms_after = findings.certificates.front().proof.elementary.size();
     }
     if (!settings.glpsol.empty()) {
-      lp::write_shannon_lp(n, findings.asked, findings.given, lp_file.c_str());
+      inequality::write_shannon_lp(n, findings.asked, findings.given, lp_file.c_str());
       glpsol.push_back(
           time_process({settings.glpsol, "--tmlim", std::to_string(settings.glpsol_limit), "--lp", lp_file}));
     }

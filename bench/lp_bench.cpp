@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "ci/statement.h"
-#include "lp/engine.h"
+#include "implication/engine.h"
 #include "measure.h"
 
 namespace {
@@ -42,6 +42,8 @@ namespace ci = imset::ci;
 using imset::ci::Mask;
 using imset::ci::Statement;
 using namespace imset::lp;
+using namespace imset::trust;
+using namespace imset::implication;
 using namespace imset::bench;
 
 Statement random_elementary(const ci::GroundSet& ground, std::mt19937& random) {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "ci/ground_set.h"
-#include "lp/engine.h"
+#include "implication/engine.h"
 #include "measure.h"
 #include "rules/semigraphoid.h"
 
@@ -105,8 +105,8 @@ struct Routes {
   double seconds = 0;
 };
 
-void count_refuted(Routes& routes, imset::lp::ModelSource source) {
-  using imset::lp::ModelSource;
+void count_refuted(Routes& routes, imset::implication::ModelSource source) {
+  using imset::implication::ModelSource;
   ++(source == ModelSource::seeds      ? routes.seeds
      : source == ModelSource::linear   ? routes.linear
      : source == ModelSource::marginal ? routes.marginal
@@ -118,22 +118,22 @@ Routes decide(const Case& c, double limit) {
   const imset::lp::Deadline deadline =
       start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
   Routes routes;
-  imset::lp::Engine engine(c.n);
+  imset::implication::Engine engine(c.n);
   imset::rules::SemigraphoidClosure rules(c.n);
   for (std::size_t q = 0; q < c.premises.size(); ++q) {
     rules.close(c.premises[q]);
     if (c.failing.empty()) {
       std::vector<char> derived(rules.elementary_count());
       for (std::size_t e = 0; e < derived.size(); ++e) derived[e] = rules.derived(e) && !rules.given(e) ? 1 : 0;
-      const imset::lp::Closure closure = engine.closure(c.premises[q], deadline, derived);
+      const imset::implication::Closure closure = engine.closure(c.premises[q], deadline, derived);
       for (std::size_t e = 0; e < derived.size(); ++e) {
         if (derived[e] != 0) {
           ++routes.rules;
-        } else if (closure.fate[e] == imset::lp::Closure::Fate::refuted) {
+        } else if (closure.fate[e] == imset::implication::Closure::Fate::refuted) {
           count_refuted(routes, closure.model_sources[static_cast<std::size_t>(closure.source[e])]);
-        } else if (closure.fate[e] == imset::lp::Closure::Fate::implied) {
+        } else if (closure.fate[e] == imset::implication::Closure::Fate::implied) {
           ++routes.lp;
-        } else if (closure.fate[e] == imset::lp::Closure::Fate::undecided) {
+        } else if (closure.fate[e] == imset::implication::Closure::Fate::undecided) {
           ++routes.undecided;
         }
       }
@@ -144,13 +144,13 @@ Routes decide(const Case& c, double limit) {
         ++routes.rules;
         continue;
       }
-      const imset::lp::Stats before = engine.stats();
-      const imset::lp::Structural s = engine.implies(c.premises[q], c.failing[q], deadline);
-      const imset::lp::Stats& after = engine.stats();
-      using imset::lp::ModelSource;
-      if (s.verdict == imset::lp::Verdict::undecided) {
+      const imset::implication::Stats before = engine.stats();
+      const imset::implication::Structural s = engine.implies(c.premises[q], c.failing[q], deadline);
+      const imset::implication::Stats& after = engine.stats();
+      using imset::implication::ModelSource;
+      if (s.verdict == imset::implication::Verdict::undecided) {
         ++routes.undecided;
-      } else if (s.verdict == imset::lp::Verdict::implied) {
+      } else if (s.verdict == imset::implication::Verdict::implied) {
         ++routes.lp;
       } else {
         count_refuted(routes, after.models_seeded > before.models_seeded       ? ModelSource::seeds
@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
   }
   if (!glpsol.empty()) {
     // One LP of the N = 12 size: the chain's, maximising a,l's product.
-    imset::lp::Engine engine(12);
+    imset::implication::Engine engine(12);
     const std::vector<Statement> premises = chain(12);
     const std::string lp = (std::filesystem::temp_directory_path() / "rules-bench-chain-12.lp").string();
     engine.write_lp(premises, {bit(0), bit(11), 0}, lp.c_str());

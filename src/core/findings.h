@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ci/statement.h"
-#include "lp/check.h"
 #include "rays/answer.h"
 #include "rays/ray_index.h"
+#include "trust/check.h"
 
 namespace imset::core {
 
@@ -32,15 +32,15 @@ struct Tally {
 // What is printed about one query, whichever engine found it.
 struct Findings {
   Rules rules = Rules::structural;
-  bool structural = false;                    // by the structural rules: a model exists
-  bool semigraphoid = false;                  // by the semigraphoid rules: the closure has every "-" statement fail
-  std::vector<std::size_t> forced;            // "-" statements implied, by index
-  std::vector<ci::Statement> witness_holds;   // the maximal statements that hold in the witness
-  bool witness_holds_complete = true;         // false: the search for them stopped (maximal_search.h)
-  std::optional<lp::Values> model;            // the witness, 2^N values by subset mask, when wanted
-  std::vector<ci::Statement> implied;         // every elementary statement implied, when asked
-  std::vector<ci::Statement> implied_beyond;  // the maximal implied ones beyond the given, when asked
-  std::vector<lp::Certificate> certificates;  // when asked
+  bool structural = false;                       // by the structural rules: a model exists
+  bool semigraphoid = false;                     // by the semigraphoid rules: the closure has every "-" statement fail
+  std::vector<std::size_t> forced;               // "-" statements implied, by index
+  std::vector<ci::Statement> witness_holds;      // the maximal statements that hold in the witness
+  bool witness_holds_complete = true;            // false: the search for them stopped (maximal_search.h)
+  std::optional<trust::Values> model;            // the witness, 2^N values by subset mask, when wanted
+  std::vector<ci::Statement> implied;            // every elementary statement implied, when asked
+  std::vector<ci::Statement> implied_beyond;     // the maximal implied ones beyond the given, when asked
+  std::vector<trust::Certificate> certificates;  // when asked
   // From the rays: the rays whose sum is the witness, the first single ray.
   const rays::RayIndex* index = nullptr;
   std::vector<std::uint32_t> witness_rays;

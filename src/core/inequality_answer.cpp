@@ -1,12 +1,12 @@
 #include "core/inequality_answer.h"
 
 #include "core/findings.h"
-#include "lp/shannon.h"
+#include "inequality/shannon.h"
 
 namespace imset::core {
 
-lp::Form form_of(const language::Expression& expression, int n) {
-  lp::Form form(std::size_t{1} << n);
+trust::Form form_of(const language::Expression& expression, int n) {
+  trust::Form form(std::size_t{1} << n);
   for (const language::InformationTerm& t : expression) {
     const mpq_class c(lp::from_int64(t.coefficient.numerator), lp::from_int64(t.coefficient.denominator));
     if (t.mutual()) {
@@ -37,8 +37,8 @@ Error out_of_time() {
   return refusal;
 }
 
-lp::Form negated(const lp::Form& form) {
-  lp::Form out(form.size());
+trust::Form negated(const trust::Form& form) {
+  trust::Form out(form.size());
   for (std::size_t s = 0; s < form.size(); ++s) out[s] = -form[s];
   return out;
 }
@@ -61,20 +61,20 @@ bool answer_inequality(const language::Inequality& inequality, int n, const lp::
   findings.shannon = true;
   for (const int sign : {1, -1}) {
     if (sign < 0 && !inequality.asked.equality) break;
-    const lp::Form form = sign > 0 ? findings.asked : negated(findings.asked);
-    lp::ShannonOutcome outcome = lp::decide_shannon(n, form, findings.given, deadline, minimise);
+    const trust::Form form = sign > 0 ? findings.asked : negated(findings.asked);
+    inequality::ShannonOutcome outcome = inequality::decide_shannon(n, form, findings.given, deadline, minimise);
     findings.lps += outcome.lps;
     findings.solve_seconds += outcome.solve_seconds;
     findings.minimise_seconds += outcome.minimise_seconds;
     switch (outcome.verdict) {
-      case lp::ShannonOutcome::Verdict::proved:
+      case inequality::ShannonOutcome::Verdict::proved:
         findings.certificates.push_back({sign, std::move(outcome.proof), outcome.forms_before_minimising});
         break;
-      case lp::ShannonOutcome::Verdict::refuted:
+      case inequality::ShannonOutcome::Verdict::refuted:
         findings.shannon = false;
         if (!findings.counterexample) findings.counterexample = std::move(outcome.counterexample);
         break;
-      case lp::ShannonOutcome::Verdict::undecided:
+      case inequality::ShannonOutcome::Verdict::undecided:
         if (lp::past(deadline)) {
           refusal = out_of_time();
         } else {

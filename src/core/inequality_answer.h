@@ -9,8 +9,8 @@
 
 #include "language/inequality.h"
 #include "lp/deadline.h"
-#include "lp/information.h"
 #include "status/error.h"
+#include "trust/check.h"
 
 namespace imset::core {
 
@@ -21,14 +21,14 @@ inline constexpr int max_inequality_variables = 12;
 struct InequalityFindings {
   struct Direction {
     int sign = 1;  // the proof is of sign·E >= 0
-    lp::ShannonProof proof;
+    trust::ShannonProof proof;
     std::size_t forms_before_minimising = 0;
   };
   bool shannon = false;
   std::vector<Direction> certificates;  // one per direction proved, E >= 0 first
-  std::optional<lp::Values> counterexample;
-  lp::Form asked;                // E, over the 2^N subsets
-  std::vector<lp::Given> given;  // the constraints' forms
+  std::optional<trust::Values> counterexample;
+  trust::Form asked;                // E, over the 2^N subsets
+  std::vector<trust::Given> given;  // the constraints' forms
   long lps = 0;
   double solve_seconds = 0;
   double minimise_seconds = 0;
@@ -36,7 +36,7 @@ struct InequalityFindings {
 
 // The form of an expression over n variables: Σ coefficient·term, each
 // H(X|Y) = h(XY) − h(Y) and I(X;Y|Z) = h(XZ) + h(YZ) − h(XYZ) − h(Z).
-lp::Form form_of(const language::Expression& expression, int n);
+trust::Form form_of(const language::Expression& expression, int n);
 
 struct Tally;
 // Counts one inequality's answer in the closing count.

@@ -8,10 +8,10 @@
 
 namespace imset::core {
 
-lp::Engine& LpAnswerer::engine(int n) {
-  std::unique_ptr<lp::Engine>& engine = engines_[n];
+implication::Engine& LpAnswerer::engine(int n) {
+  std::unique_ptr<implication::Engine>& engine = engines_[n];
   if (!engine) {
-    engine = std::make_unique<lp::Engine>(n);
+    engine = std::make_unique<implication::Engine>(n);
     engine->report_progress(progress_);
   }
   return *engine;
@@ -26,7 +26,7 @@ const rules::SemigraphoidClosure& LpAnswerer::rules_closure(const language::Quer
   return *rules_;
 }
 
-void LpAnswerer::report_progress(const lp::Progress& progress) {
+void LpAnswerer::report_progress(const implication::Progress& progress) {
   progress_ = progress;
   for (auto& [n, engine] : engines_) engine->report_progress(progress);
 }
@@ -35,10 +35,10 @@ namespace {
 
 // A statement's certificate from its rule proof, checked: one that fails
 // is a fault of the program.
-lp::Certificate checked_rule_certificate(const rules::SemigraphoidClosure& rules, const language::Query& query,
-                                         const ci::Statement& target) {
-  lp::Certificate certificate = rule_certificate(rules, target);
-  if (!lp::check_certificate(rules.n(), certificate, query.holds, target)) {
+trust::Certificate checked_rule_certificate(const rules::SemigraphoidClosure& rules, const language::Query& query,
+                                            const ci::Statement& target) {
+  trust::Certificate certificate = rule_certificate(rules, target);
+  if (!trust::check_certificate(rules.n(), certificate, query.holds, target)) {
     throw std::logic_error("a semigraphoid proof fails its check");
   }
   return certificate;
@@ -46,9 +46,9 @@ lp::Certificate checked_rule_certificate(const rules::SemigraphoidClosure& rules
 
 // The certificates of the "-" statements' parts the rules derive beyond
 // the premises' own parts.
-std::vector<lp::Certificate> derived_parts(const rules::SemigraphoidClosure& rules, const ci::GroundSet& ground,
-                                           const language::Query& query) {
-  std::vector<lp::Certificate> proved;
+std::vector<trust::Certificate> derived_parts(const rules::SemigraphoidClosure& rules, const ci::GroundSet& ground,
+                                              const language::Query& query) {
+  std::vector<trust::Certificate> proved;
   std::vector<char> seen(rules.elementary_count(), 0);
   for (const ci::Statement& s : query.fails) {
     for (const int e : ground.parts(s)) {
@@ -61,14 +61,14 @@ std::vector<lp::Certificate> derived_parts(const rules::SemigraphoidClosure& rul
   return proved;
 }
 
-using CertificateOf = std::function<lp::Certificate(int e)>;
+using CertificateOf = std::function<trust::Certificate(int e)>;
 
 // The structural answer read off a closure: a "-" statement is forced when
 // every part is implied; otherwise the models refuting one part of each
 // sum to a model of the whole query (products add, and none is negative).
-void answer_from_closure(const ci::GroundSet& ground, const language::Query& query, const lp::Closure& closure,
+void answer_from_closure(const ci::GroundSet& ground, const language::Query& query, const implication::Closure& closure,
                          const CertificateOf& certificate_of, bool certify, LpAnswer& answer) {
-  lp::Values sum(static_cast<std::size_t>(ground.subset_count()));
+  trust::Values sum(static_cast<std::size_t>(ground.subset_count()));
   for (std::size_t i = 0; i < query.fails.size(); ++i) {
     const std::vector<int> parts = ground.parts(query.fails[i]);
     const auto refuted = std::find_if(parts.begin(), parts.end(), [&](int e) { return !closure.implied(e); });
@@ -79,33 +79,33 @@ void answer_from_closure(const ci::GroundSet& ground, const language::Query& que
       }
       continue;
     }
-    const lp::Values& model = *closure.witness(*refuted);
+    const trust::Values& model = *closure.witness(*refuted);
     for (std::size_t k = 0; k < sum.size(); ++k) sum[k] += model[k];
   }
   if (!answer.forced.empty()) {
-    answer.verdict = lp::Verdict::implied;
-  } else if (lp::check_model(ground.n(), sum, query.holds, query.fails)) {
-    answer.verdict = lp::Verdict::not_implied;
+    answer.verdict = implication::Verdict::implied;
+  } else if (trust::check_model(ground.n(), sum, query.holds, query.fails)) {
+    answer.verdict = implication::Verdict::not_implied;
     answer.model = std::move(sum);
   }
 }
 
 }  // namespace
 
-void LpAnswerer::answer_structural(const language::Query& query, lp::Engine& lp, const LpRequest& request,
+void LpAnswerer::answer_structural(const language::Query& query, implication::Engine& lp, const LpRequest& request,
                                    LpAnswer& answer) {
-  std::vector<lp::Certificate> proved;
+  std::vector<trust::Certificate> proved;
   if (request.rules_first) proved = derived_parts(rules_closure(query, lp.ground().n()), lp.ground(), query);
   answer.by_rules = static_cast<long>(proved.size());
-  lp::Structural structural = lp.structural(query.holds, query.fails, request.deadline, proved);
+  implication::Structural structural = lp.structural(query.holds, query.fails, request.deadline, proved);
   answer.verdict = structural.verdict;
   answer.forced = structural.forced;
   answer.undecided = structural.undecided;
   answer.lps = structural.lps;
-  answer.timed_out = structural.verdict == lp::Verdict::undecided;
+  answer.timed_out = structural.verdict == implication::Verdict::undecided;
   if (structural.witness) answer.model = std::move(structural.witness);
   if (request.certify) {
-    for (std::vector<lp::Certificate>& parts : structural.certificates) {
+    for (std::vector<trust::Certificate>& parts : structural.certificates) {
       std::move(parts.begin(), parts.end(), std::back_inserter(answer.certificates));
     }
   }
@@ -113,7 +113,7 @@ void LpAnswerer::answer_structural(const language::Query& query, lp::Engine& lp,
 
 void LpAnswerer::answer(const language::Query& query, int n, const LpRequest& request, LpAnswer& answer) {
   answer = {};
-  lp::Engine& lp = engine(n);
+  implication::Engine& lp = engine(n);
   if (!request.closure) {
     answer_structural(query, lp, request, answer);
     return;
@@ -127,7 +127,7 @@ void LpAnswerer::answer(const language::Query& query, int n, const LpRequest& re
     for (std::size_t e = 0; e < by_rules.size(); ++e) by_rules[e] = rules.derived(e) && !rules.given(e) ? 1 : 0;
     answer.by_rules = std::count(by_rules.begin(), by_rules.end(), 1);
   }
-  const lp::Closure closure = lp.closure(query.holds, request.deadline, by_rules);
+  const implication::Closure closure = lp.closure(query.holds, request.deadline, by_rules);
   const CertificateOf certificate_of = [&](int e) {
     return !by_rules.empty() && by_rules[static_cast<std::size_t>(e)] != 0
                ? checked_rule_certificate(*rules_, query, lp.ground().elementary(e))
@@ -140,7 +140,7 @@ void LpAnswerer::answer(const language::Query& query, int n, const LpRequest& re
     for (std::size_t i = 0; i < query.fails.size(); ++i) {
       const std::vector<int> parts = ground.parts(query.fails[i]);
       if (std::any_of(parts.begin(), parts.end(), [&](int e) {
-            return closure.fate[static_cast<std::size_t>(e)] == lp::Closure::Fate::undecided;
+            return closure.fate[static_cast<std::size_t>(e)] == implication::Closure::Fate::undecided;
           })) {
         answer.undecided.push_back(i);
       }
@@ -148,18 +148,18 @@ void LpAnswerer::answer(const language::Query& query, int n, const LpRequest& re
     return;
   }
   answer_from_closure(ground, query, closure, certificate_of, request.certify, answer);
-  if (answer.verdict == lp::Verdict::undecided) {
+  if (answer.verdict == implication::Verdict::undecided) {
     answer.timed_out = true;  // never expected: every fate was decided
     return;
   }
   // A certificate for each implied statement beyond the premises and the
   // forced parts already proved.
   std::vector<char> proved(static_cast<std::size_t>(ground.elementary_count()), 0);
-  for (const lp::Certificate& c : answer.certificates) proved[static_cast<std::size_t>(ground.index(c.target))] = 1;
+  for (const trust::Certificate& c : answer.certificates) proved[static_cast<std::size_t>(ground.index(c.target))] = 1;
   for (int e = 0; e < ground.elementary_count(); ++e) {
     if (!closure.implied(e)) continue;
     answer.implied.push_back(ground.elementary(e));
-    if (request.certify && closure.fate[static_cast<std::size_t>(e)] != lp::Closure::Fate::premise &&
+    if (request.certify && closure.fate[static_cast<std::size_t>(e)] != implication::Closure::Fate::premise &&
         proved[static_cast<std::size_t>(e)] == 0) {
       answer.certificates.push_back(certificate_of(e));
     }
@@ -170,11 +170,11 @@ bool LpAnswerer::certify(const language::Query& query, int n, const std::vector<
                          lp::Deadline deadline, LpAnswer& answer) {
   answer = {};
   if (targets.empty()) return true;
-  const lp::Structural proof = engine(n).structural(query.holds, targets, deadline);
+  const implication::Structural proof = engine(n).structural(query.holds, targets, deadline);
   answer.lps = proof.lps;
   answer.timed_out = !proof.undecided.empty();
   if (proof.forced.size() != targets.size()) return false;
-  for (const std::vector<lp::Certificate>& parts : proof.certificates) {
+  for (const std::vector<trust::Certificate>& parts : proof.certificates) {
     answer.certificates.insert(answer.certificates.end(), parts.begin(), parts.end());
   }
   return true;

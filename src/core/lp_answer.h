@@ -10,19 +10,19 @@
 #include <optional>
 #include <vector>
 
+#include "implication/engine.h"
 #include "language/query.h"
-#include "lp/engine.h"
 #include "rules/semigraphoid.h"
 
 namespace imset::core {
 
 struct LpAnswer {
-  lp::Verdict verdict = lp::Verdict::undecided;  // not_implied: a model exists
-  std::vector<std::size_t> forced;               // "-" statements implied, by index
-  std::vector<std::size_t> undecided;            // "-" statements left when time ran out
-  std::optional<lp::Values> model;               // when a model exists: 2^N values by subset mask
-  std::vector<ci::Statement> implied;            // every elementary statement implied, when asked
-  std::vector<lp::Certificate> certificates;     // when asked: for the forced parts, then the implied
+  implication::Verdict verdict = implication::Verdict::undecided;  // not_implied: a model exists
+  std::vector<std::size_t> forced;                                 // "-" statements implied, by index
+  std::vector<std::size_t> undecided;                              // "-" statements left when time ran out
+  std::optional<trust::Values> model;                              // when a model exists: 2^N values by subset mask
+  std::vector<ci::Statement> implied;                              // every elementary statement implied, when asked
+  std::vector<trust::Certificate> certificates;                    // when asked: for the forced parts, then the implied
   bool timed_out = false;
   long lps = 0;
   long by_rules = 0;  // elementary statements the semigraphoid rules proved, which no LP was asked about
@@ -47,16 +47,17 @@ class LpAnswerer {
   bool certify(const language::Query& query, int n, const std::vector<ci::Statement>& targets, lp::Deadline deadline,
                LpAnswer& answer);
   // Told before each step of every question the engines answer.
-  void report_progress(const lp::Progress& progress);
+  void report_progress(const implication::Progress& progress);
 
  private:
-  lp::Engine& engine(int n);
+  implication::Engine& engine(int n);
   // The closure of the premises by the semigraphoid rules, for n.
   const rules::SemigraphoidClosure& rules_closure(const language::Query& query, int n);
-  void answer_structural(const language::Query& query, lp::Engine& lp, const LpRequest& request, LpAnswer& answer);
-  std::map<int, std::unique_ptr<lp::Engine>> engines_;  // built when first needed: one per N
-  std::unique_ptr<rules::SemigraphoidClosure> rules_;   // for the last N
-  lp::Progress progress_;
+  void answer_structural(const language::Query& query, implication::Engine& lp, const LpRequest& request,
+                         LpAnswer& answer);
+  std::map<int, std::unique_ptr<implication::Engine>> engines_;  // built when first needed: one per N
+  std::unique_ptr<rules::SemigraphoidClosure> rules_;            // for the last N
+  implication::Progress progress_;
 };
 
 }  // namespace imset::core

@@ -28,8 +28,8 @@ std::vector<ci::Statement> maximal_beyond(const ci::GroundSet& ground, const std
 
 // The witness as a function on all 2^n subsets of the first n elements,
 // by mask, from the exact sum of rays' values.
-lp::Values model_values(const std::array<std::int64_t, subset_count>& sum, int n) {
-  lp::Values values(std::size_t{1} << n);
+trust::Values model_values(const std::array<std::int64_t, subset_count>& sum, int n) {
+  trust::Values values(std::size_t{1} << n);
   for (std::size_t mask = 0; mask < values.size(); ++mask) {
     const int k = subset_index_of_mask(static_cast<unsigned>(mask));
     if (k >= 0) values[mask] = lp::from_int64(sum[static_cast<std::size_t>(k)]);
@@ -186,14 +186,14 @@ bool Responder::from_lp(const language::Query& query, const ci::Variables& varia
   }
   const ci::GroundSet ground(variables.size());
   const bool listed = variables.size() <= max_listed_variables;
-  findings.structural = lp_answer_.verdict == lp::Verdict::not_implied;
+  findings.structural = lp_answer_.verdict == implication::Verdict::not_implied;
   findings.forced = lp_answer_.forced;
   findings.lps = lp_answer_.lps;
   if (findings.structural && lp_answer_.model) {
     if (settings_.witness_holds && !query.fails.empty()) {
       std::vector<char> zero(static_cast<std::size_t>(ground.elementary_count()));
       for (int e = 0; e < ground.elementary_count(); ++e) {
-        zero[static_cast<std::size_t>(e)] = lp::product(*lp_answer_.model, ground.elementary(e)) == 0 ? 1 : 0;
+        zero[static_cast<std::size_t>(e)] = trust::product(*lp_answer_.model, ground.elementary(e)) == 0 ? 1 : 0;
       }
       list_witness_holds(ground, zero, findings);
     }

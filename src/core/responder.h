@@ -51,7 +51,7 @@ class Responder {
   bool uses_rays(int n) const;
   void set_time_limit(double seconds) { settings_.time_limit = seconds; }
   // Told before each step of the LP engine's questions (empty: none).
-  void report_progress(const lp::Progress& progress) { lp_.report_progress(progress); }
+  void report_progress(const implication::Progress& progress) { lp_.report_progress(progress); }
   // The findings of one query asked in `variables`; false with the reason
   // it got none (bad_input: it cannot be answered as asked; out_of_time;
   // internal: an answer failed its check).

@@ -7,8 +7,8 @@ namespace {
 
 using Coefficients = std::map<std::size_t, lp::Integer>;  // by elementary index
 
-std::vector<lp::Term> terms(const rules::SemigraphoidClosure& closure, const Coefficients& coefficients) {
-  std::vector<lp::Term> list;
+std::vector<trust::Term> terms(const rules::SemigraphoidClosure& closure, const Coefficients& coefficients) {
+  std::vector<trust::Term> list;
   for (const auto& [e, c] : coefficients) {
     if (c != 0) list.push_back({closure.elementary(e), c});
   }
@@ -17,7 +17,7 @@ std::vector<lp::Term> terms(const rules::SemigraphoidClosure& closure, const Coe
 
 }  // namespace
 
-lp::Certificate rule_certificate(const rules::SemigraphoidClosure& closure, const ci::Statement& target) {
+trust::Certificate rule_certificate(const rules::SemigraphoidClosure& closure, const ci::Statement& target) {
   const std::vector<rules::RuleUse> uses = closure.proof(target);
   // u(t) = Σ uses·u(statement) − Σ z·u(e), the latest use undone first:
   // every use of a statement comes after the use that derived it.
@@ -42,7 +42,7 @@ lp::Certificate rule_certificate(const rules::SemigraphoidClosure& closure, cons
     c -= common;
     y->second -= common;
   }
-  lp::Certificate certificate{target, 1, {}, terms(closure, uses_of)};
+  trust::Certificate certificate{target, 1, {}, terms(closure, uses_of)};
   const std::size_t t = closure.index(target);
   if (const auto own = z.find(t); own != z.end()) {
     certificate.k += own->second;

@@ -8,13 +8,13 @@
 #include <span>
 
 #include "ci/statement.h"
-#include "lp/check.h"
 #include "rules/semigraphoid.h"
+#include "trust/check.h"
 
 namespace imset::core {
 
 // The certificate of a statement the closure derived (a premise part is
 // its own: u(t) = u(t)). Unchecked: the caller checks it.
-lp::Certificate rule_certificate(const rules::SemigraphoidClosure& closure, const ci::Statement& target);
+trust::Certificate rule_certificate(const rules::SemigraphoidClosure& closure, const ci::Statement& target);
 
 }  // namespace imset::core

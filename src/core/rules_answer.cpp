@@ -33,8 +33,8 @@ std::vector<ci::Statement> beyond_premises(const rules::SemigraphoidClosure& clo
 
 bool add_certificate(const rules::SemigraphoidClosure& closure, const language::Query& query,
                      const ci::Statement& target, Findings& findings, Error& refusal) {
-  lp::Certificate certificate = rule_certificate(closure, target);
-  if (!lp::check_certificate(closure.n(), certificate, query.holds, target)) {
+  trust::Certificate certificate = rule_certificate(closure, target);
+  if (!trust::check_certificate(closure.n(), certificate, query.holds, target)) {
     refusal = internal_error("a semigraphoid proof fails its check");
     return false;
   }

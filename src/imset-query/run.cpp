@@ -14,9 +14,6 @@
 
 #include "core/data_path.h"
 #include "core/inequality_answer.h"
-#include "core/inequality_report.h"
-#include "core/picture.h"
-#include "core/report.h"
 #include "core/responder.h"
 #include "imset-query/picture_files.h"
 #include "input/vector_file.h"
@@ -25,6 +22,9 @@
 #include "language/vector_export.h"
 #include "rays/answer.h"
 #include "rays/ray_index.h"
+#include "writers/inequality_report.h"
+#include "writers/picture.h"
+#include "writers/report.h"
 
 #ifndef IMSET_VERSION
 #error "IMSET_VERSION must be defined by the build"
@@ -300,9 +300,9 @@ class AnswerPrinter {
     }
     core::count_answer(tally_, findings);
     if (options_.json) {
-      core::print_json_answer(out_, inputs, query, findings, options_.certify);
+      writers::print_json_answer(out_, inputs, query, findings, options_.certify);
     } else {
-      core::print_text_answer(out_, inputs, query, findings, {options_.implied, options_.values, options_.certify});
+      writers::print_text_answer(out_, inputs, query, findings, {options_.implied, options_.values, options_.certify});
     }
     return options_.svg_folder.empty() ? 0 : draw(inputs, query, findings);
   }
@@ -317,9 +317,9 @@ class AnswerPrinter {
     }
     core::count_inequality(tally_, findings);
     if (options_.json) {
-      core::print_json_inequality(out_, inputs, query, findings, {options_.latex});
+      writers::print_json_inequality(out_, inputs, query, findings, {options_.latex});
     } else {
-      core::print_text_inequality(out_, inputs, query, findings, {options_.latex});
+      writers::print_text_inequality(out_, inputs, query, findings, {options_.latex});
     }
     return 0;
   }
@@ -334,10 +334,10 @@ class AnswerPrinter {
     const std::string place = source.kind == language::SourceKind::command_line
                                   ? source.name
                                   : source.name + ":" + std::to_string(query.line);
-    const auto picture = core::witness_picture(place, query.query, inputs.variables[query.variables], findings);
+    const auto picture = writers::witness_picture(place, query.query, inputs.variables[query.variables], findings);
     std::string why;
     if (picture &&
-        !write_picture(picture_file(options_.svg_folder, tally_.queries), core::lattice_svg(*picture), why)) {
+        !write_picture(picture_file(options_.svg_folder, tally_.queries), writers::lattice_svg(*picture), why)) {
       out_.flush();
       say(why);
       return exit_status::failure;
@@ -346,7 +346,7 @@ class AnswerPrinter {
   }
 
   void finish() {
-    if (!options_.json) core::print_text_tally(out_, tally_);
+    if (!options_.json) writers::print_text_tally(out_, tally_);
     out_.flush();
   }
 

@@ -64,6 +64,17 @@ void GlpkProblem::delete_rows() {
 
 int GlpkProblem::row_count() const { return glp_get_num_rows(parts_->problem); }
 
+std::vector<std::pair<int, double>> GlpkProblem::row_entries(int row) const {
+  const int length = glp_get_mat_row(parts_->problem, row, nullptr, nullptr);
+  std::vector<int> columns(static_cast<std::size_t>(length) + 1);
+  std::vector<double> values(columns.size());
+  (void)glp_get_mat_row(parts_->problem, row, columns.data(), values.data());
+  std::vector<std::pair<int, double>> entries;
+  entries.reserve(static_cast<std::size_t>(length));
+  for (std::size_t k = 1; k < columns.size(); ++k) entries.emplace_back(columns[k], values[k]);
+  return entries;
+}
+
 void GlpkProblem::add_columns(int count) { glp_add_cols(parts_->problem, count); }
 
 void GlpkProblem::load_matrix(std::span<const int> rows, std::span<const int> columns, std::span<const double> values) {

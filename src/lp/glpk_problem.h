@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "lp/deadline.h"
 
@@ -36,6 +38,8 @@ class GlpkProblem {
   // Every row, gone.
   void delete_rows();
   int row_count() const;
+  // Row `row`'s nonzero entries as (column, value).
+  std::vector<std::pair<int, double>> row_entries(int row) const;
 
   // Column `column`'s entries, replacing any; entry 0 of each unused.
   void set_column_entries(int column, std::span<const int> rows, std::span<const double> values);

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "lp/check.h"
+#include "lp/integer.h"
 
 namespace imset::lp {
 

@@ -19,9 +19,6 @@
 #include "ci/variables.h"
 #include "core/data_path.h"
 #include "core/inequality_answer.h"
-#include "core/inequality_report.h"
-#include "core/picture.h"
-#include "core/report.h"
 #include "core/responder.h"
 #include "language/query.h"
 #include "language/query_sources.h"
@@ -30,6 +27,9 @@
 #include "python/to_python.h"
 #include "rays/ray_index.h"
 #include "text/output.h"
+#include "writers/inequality_report.h"
+#include "writers/picture.h"
+#include "writers/report.h"
 
 #ifndef IMSET_PYTHON_INSTALL_DIR
 #error "IMSET_PYTHON_INSTALL_DIR and IMSET_VERSION must be defined by the build"
@@ -40,6 +40,7 @@ using namespace imset;
 using namespace imset::language;
 using namespace imset::rays;
 using namespace imset::core;
+using namespace imset::writers;
 using namespace imset::python;
 
 namespace {

@@ -18,14 +18,14 @@
 
 #include "core/findings.h"
 #include "core/inequality_answer.h"
-#include "core/inequality_report.h"
-#include "core/picture.h"
-#include "core/report.h"
 #include "core/responder.h"
 #include "language/query_sources.h"
 #include "rays/ray_index.h"
 #include "status/error.h"
 #include "text/output.h"
+#include "writers/inequality_report.h"
+#include "writers/picture.h"
+#include "writers/report.h"
 
 namespace {
 
@@ -33,6 +33,7 @@ using namespace imset;
 using namespace imset::language;
 using namespace imset::rays;
 using namespace imset::core;
+using namespace imset::writers;
 using Json = nlohmann::ordered_json;
 
 // What one ask asks for, from its options: the box's name, how many
@@ -123,12 +124,12 @@ Json masks(const std::vector<ci::Statement>& statements) {
 // By certificate, its terms' sets [A, B, C] in the order its text writes
 // them (the target, the z terms, then the y terms after "="), for the page
 // to draw a term when the reader points at it.
-Json certificate_masks(const std::vector<lp::Certificate>& certificates) {
+Json certificate_masks(const std::vector<trust::Certificate>& certificates) {
   Json out = Json::array();
-  for (const lp::Certificate& c : certificates) {
+  for (const trust::Certificate& c : certificates) {
     std::vector<ci::Statement> terms{c.target};
-    for (const lp::Term& t : c.z) terms.push_back(t.part);
-    for (const lp::Term& t : c.y) terms.push_back(t.part);
+    for (const trust::Term& t : c.z) terms.push_back(t.part);
+    for (const trust::Term& t : c.y) terms.push_back(t.part);
     out.push_back(masks(terms));
   }
   return out;
@@ -141,7 +142,7 @@ Json certificate_masks(const std::vector<lp::Certificate>& certificates) {
 using AnswerSink = std::function<void(std::string answer)>;
 struct Listeners {
   AnswerSink answer;
-  lp::Progress progress;
+  implication::Progress progress;
 };
 
 std::string reply_text(const Json& reply) { return reply.dump(-1, ' ', false, Json::error_handler_t::replace); }

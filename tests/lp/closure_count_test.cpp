@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "lp/engine.h"
+#include "implication/engine.h"
 
 namespace {
 
 using imset::ci::Statement;
 using namespace imset::lp;
+using namespace imset::trust;
+using namespace imset::implication;
 using Set = std::uint32_t;  // a set of elementary statements, by index
 
 Set closure_of(Engine& engine, Set premises, long& lps) {

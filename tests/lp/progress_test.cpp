@@ -8,13 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "lp/engine.h"
+#include "implication/engine.h"
 #include "statements.h"
 
 namespace {
 
 using imset::ci::Statement;
 using namespace imset::lp;
+using namespace imset::trust;
+using namespace imset::implication;
 
 using imset::testing::bit;
 using imset::testing::st;

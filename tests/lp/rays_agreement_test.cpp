@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "implication/engine.h"
 #include "language/statement.h"
-#include "lp/check.h"
-#include "lp/engine.h"
 #include "rays/answer.h"
 #include "rays/ray_index.h"
 #include "tables/imsets.h"
+#include "trust/check.h"
 
 namespace {
 
@@ -23,6 +23,8 @@ using imset::RowSet;
 using imset::ci::Mask;
 using imset::ci::Statement;
 using namespace imset::lp;
+using namespace imset::trust;
+using namespace imset::implication;
 namespace language = imset::language;
 namespace rays = imset::rays;
 

@@ -11,14 +11,17 @@
 #include <vector>
 
 #include "../support/dag.h"
-#include "lp/engine.h"
-#include "lp/linear_seeds.h"
-#include "lp/lp_rows.h"
-#include "lp/marginal.h"
+#include "implication/engine.h"
+#include "implication/lp_rows.h"
 #include "rules/semigraphoid.h"
+#include "seeds/linear.h"
+#include "seeds/marginal.h"
 #include "statements.h"
 
-namespace imset::lp {
+namespace imset::implication {
+using namespace imset::lp;
+using namespace imset::trust;
+using namespace imset::seeds;
 namespace {
 
 using ci::Mask;
@@ -273,4 +276,4 @@ TEST(LargeClosures, GraphClosureIsDSeparation) {
 }
 
 }  // namespace
-}  // namespace imset::lp
+}  // namespace imset::implication

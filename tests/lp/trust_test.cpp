@@ -7,14 +7,16 @@
 #include <variant>
 #include <vector>
 
-#include "lp/check.h"
-#include "lp/engine.h"
+#include "implication/engine.h"
 #include "statements.h"
+#include "trust/check.h"
 
 namespace {
 
 using imset::ci::Statement;
 using namespace imset::lp;
+using namespace imset::trust;
+using namespace imset::implication;
 
 using imset::testing::bit;
 using imset::testing::st;

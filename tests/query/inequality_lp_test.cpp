@@ -11,9 +11,9 @@
 #include <random>
 
 #include "core/inequality_answer.h"
-#include "core/inequality_report.h"
 #include "language/inequality.h"
 #include "support/referee.h"
+#include "writers/inequality_report.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ TEST(InequalityAgainstExactLp, RandomQuestionsOverThreeToSixVariables) {
       core::InequalityFindings findings;
       ASSERT_TRUE(core::answer_inequality(inequality, n, std::nullopt, true, findings, error)) << error.message;
       const auto json = nlohmann::json::parse(
-          core::json_inequality("t", 1, inequality, ci::Variables::digits(n), findings, {}).dump());
+          writers::json_inequality("t", 1, inequality, ci::Variables::digits(n), findings, {}).dump());
       const bool exact_shannon = exact_minimum(n, e.form, constraints) > -1e-9;
       ASSERT_EQ(findings.shannon, exact_shannon);
       (exact_shannon ? shannon : not_shannon)++;

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "core/inequality_answer.h"
-#include "core/inequality_report.h"
 #include "language/inequality.h"
 #include "language/statement.h"
-#include "lp/check.h"
 #include "support/referee.h"
+#include "trust/check.h"
+#include "writers/inequality_report.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void answer(Answered& out, const std::string& line, const std::string& declared 
   out.n = language::variable_count(inequality, variables);
   const ci::Variables shown = variables.declared() ? variables : ci::Variables::digits(out.n);
   EXPECT_TRUE(core::answer_inequality(inequality, out.n, std::nullopt, true, out.findings, error)) << error.message;
-  out.json_text = core::json_inequality("t", 1, inequality, shown, out.findings, {}).dump();
+  out.json_text = writers::json_inequality("t", 1, inequality, shown, out.findings, {}).dump();
 }
 
 // The answer must agree with `shannon`, and its proofs or counterexample
@@ -142,28 +142,28 @@ TEST(InequalityProofs, MinimisingKeepsTheProofValidAndNoLonger) {
   ASSERT_TRUE(a.findings.shannon);
   const auto& d = a.findings.certificates.front();
   EXPECT_LE(d.proof.elementary.size(), d.forms_before_minimising);
-  EXPECT_TRUE(lp::check_shannon_proof(a.n, a.findings.asked, a.findings.given, d.proof));
+  EXPECT_TRUE(trust::check_shannon_proof(a.n, a.findings.asked, a.findings.given, d.proof));
 }
 
 TEST(InequalityTrust, BrokenProofsAndCounterexamplesAreRefused) {
   Answered proved;
   answer(proved, "I(0;2) <= I(0;1) given 0 -> 1 -> 2");
   ASSERT_TRUE(proved.findings.shannon);
-  const lp::ShannonProof good = proved.findings.certificates.front().proof;
-  const auto refused = [&](const lp::ShannonProof& p) {
-    return !lp::check_shannon_proof(proved.n, proved.findings.asked, proved.findings.given, p);
+  const trust::ShannonProof good = proved.findings.certificates.front().proof;
+  const auto refused = [&](const trust::ShannonProof& p) {
+    return !trust::check_shannon_proof(proved.n, proved.findings.asked, proved.findings.given, p);
   };
   EXPECT_FALSE(refused(good));
-  lp::ShannonProof heavier = good;
+  trust::ShannonProof heavier = good;
   heavier.elementary.front().second += 1;
   EXPECT_TRUE(refused(heavier));
-  lp::ShannonProof unscaled = good;
+  trust::ShannonProof unscaled = good;
   unscaled.scale = 0;
   EXPECT_TRUE(refused(unscaled));
-  lp::ShannonProof without_given = good;
+  trust::ShannonProof without_given = good;
   without_given.given.clear();
   EXPECT_TRUE(refused(without_given));
-  lp::ShannonProof not_elementary = good;
+  trust::ShannonProof not_elementary = good;
   not_elementary.elementary.front().first.k |= not_elementary.elementary.front().first.i;
   EXPECT_TRUE(refused(not_elementary));
 
@@ -180,10 +180,10 @@ TEST(InequalityTrust, BrokenProofsAndCounterexamplesAreRefused) {
   Answered refuted;
   answer(refuted, "I(0;1) >= H(0)");
   ASSERT_TRUE(refuted.findings.counterexample);
-  lp::Values h = *refuted.findings.counterexample;
-  EXPECT_TRUE(lp::check_counterexample(refuted.n, h, refuted.findings.asked, refuted.findings.given));
+  trust::Values h = *refuted.findings.counterexample;
+  EXPECT_TRUE(trust::check_counterexample(refuted.n, h, refuted.findings.asked, refuted.findings.given));
   h[3] += 100;  // h(01) above h(0) + h(1): not submodular
-  EXPECT_FALSE(lp::check_counterexample(refuted.n, h, refuted.findings.asked, refuted.findings.given));
+  EXPECT_FALSE(trust::check_counterexample(refuted.n, h, refuted.findings.asked, refuted.findings.given));
   const nlohmann::json refuted_json = refuted.json();
   nlohmann::json entropy = refuted_json.at("counterexample").at("entropy");
   entropy[3] = entropy[3].get<long>() + 100;

@@ -9,9 +9,9 @@
 
 #include "core/responder.h"
 #include "core/rule_proofs.h"
-#include "lp/check.h"
-#include "lp/engine.h"
+#include "implication/engine.h"
 #include "rules/semigraphoid.h"
+#include "trust/check.h"
 
 namespace {
 
@@ -63,8 +63,8 @@ TEST(RuleProofs, EveryDerivedStatementsCertificateChecks) {
       for (std::size_t e = 0; e < closure.elementary_count(); ++e) {
         if (!closure.derived(e)) continue;
         const Statement t = closure.elementary(e);
-        const imset::lp::Certificate c = imset::core::rule_certificate(closure, t);
-        ASSERT_TRUE(imset::lp::check_certificate(n, c, premises, t)) << "n " << n << " round " << round;
+        const imset::trust::Certificate c = imset::core::rule_certificate(closure, t);
+        ASSERT_TRUE(imset::trust::check_certificate(n, c, premises, t)) << "n " << n << " round " << round;
         ++checked;
         by_rules += closure.given(e) ? 0 : 1;
       }
@@ -80,11 +80,11 @@ TEST(RuleProofs, ProofWithoutAPremisePartIsRefused) {
   const std::vector<Statement> premises{{bit(0), bit(1), 0}, {bit(0), bit(2), bit(1)}};
   closure.close(premises);
   const Statement target{bit(0), bit(2), 0};
-  imset::lp::Certificate c = imset::core::rule_certificate(closure, target);
-  ASSERT_TRUE(imset::lp::check_certificate(3, c, premises, target));
+  imset::trust::Certificate c = imset::core::rule_certificate(closure, target);
+  ASSERT_TRUE(imset::trust::check_certificate(3, c, premises, target));
   ASSERT_FALSE(c.y.empty());
   c.y.pop_back();
-  EXPECT_FALSE(imset::lp::check_certificate(3, c, premises, target));
+  EXPECT_FALSE(imset::trust::check_certificate(3, c, premises, target));
 }
 
 TEST(SemigraphoidAgainstStructural, DerivedIsStructurallyImplied) {
@@ -94,11 +94,11 @@ TEST(SemigraphoidAgainstStructural, DerivedIsStructurallyImplied) {
   long lps = 0;
   for (int n = 3; n <= 5; ++n) {
     SemigraphoidClosure closure(n);
-    imset::lp::Engine engine(n);
+    imset::implication::Engine engine(n);
     for (int round = 0; round < 12; ++round) {
       const std::vector<Statement> premises = random_premises(n, 2 + round % 3, random);
       closure.close(premises);
-      const imset::lp::Closure structural = engine.closure(premises);
+      const imset::implication::Closure structural = engine.closure(premises);
       ASSERT_FALSE(structural.timed_out);
       lps += structural.lps;
       for (std::size_t e = 0; e < closure.elementary_count(); ++e) {
@@ -125,9 +125,9 @@ TEST(SemigraphoidAgainstStructural, WeakerFromFourVariables) {
   SemigraphoidClosure closure(4);
   closure.close(premises);
   EXPECT_FALSE(closure.holds(target));
-  imset::lp::Engine engine(4);
-  const imset::lp::Structural structural = engine.implies(premises, target);
-  EXPECT_EQ(structural.verdict, imset::lp::Verdict::implied);
+  imset::implication::Engine engine(4);
+  const imset::implication::Structural structural = engine.implies(premises, target);
+  EXPECT_EQ(structural.verdict, imset::implication::Verdict::implied);
 }
 
 // Through the core, as imset-query and the Python module ask.

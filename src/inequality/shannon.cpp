@@ -1,0 +1,205 @@
+#include "inequality/shannon.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "inequality/shannon_lp.h"
+#include "inequality/shannon_rows.h"
+#include "inequality/uniform_matroids.h"
+#include "lp/exact_reading.h"
+#include "lp/exact_system.h"
+#include "lp/glpk_problem.h"
+#include "lp/rational.h"
+
+namespace imset::inequality {
+namespace {
+
+// h, or −h, when it is a polymatroid breaking the form: duals come up to a
+// factor whose sign depends on the solver's convention.
+std::optional<trust::Values> either_sign(const ShannonLp& lp, trust::Values h, const trust::Form& form) {
+  if (lp.refutes(h, form)) return h;
+  for (lp::Integer& v : h) v = -v;
+  if (lp.refutes(h, form)) return h;
+  return std::nullopt;
+}
+
+// The solution's columns, k' = 1 first, as integers; t must be 0.
+std::optional<trust::ShannonProof> floating_proof(ShannonLp& lp, const trust::Form& form) {
+  std::vector<double> x{1.0};
+  for (int j = 1; j <= lp.columns(); ++j) x.push_back(lp.problem().column_value(j));
+  std::vector<lp::Integer> scaled;
+  if (!lp::integers_from_doubles(x, scaled) || scaled[0] < 1) return std::nullopt;
+  std::optional<trust::ShannonProof> proof = lp.proof_from(scaled);
+  if (!proof || !lp.proves(*proof, form)) return std::nullopt;
+  return proof;
+}
+
+// The row duals are the polymatroid, up to a positive factor.
+std::optional<trust::Values> floating_counterexample(ShannonLp& lp, const trust::Form& form) {
+  std::vector<double> y(std::size_t{1} << lp.n(), 0.0);
+  for (int r = 1; r <= lp.rows(); ++r) y[lp.row_mask(r)] = lp.problem().row_dual(r);
+  trust::Values h;
+  if (!lp::integers_from_doubles(y, h)) return std::nullopt;
+  return either_sign(lp, std::move(h), form);
+}
+
+std::optional<trust::ShannonProof> basis_proof(ShannonLp& lp, const lp::BasisSystem& system, const trust::Form& form) {
+  std::vector<mpq_class> b;
+  for (const int r : system.rows) b.emplace_back(lp.target().values[lp.row_mask(r)]);
+  const auto x = lp::solve_exactly(system.matrix, b);
+  if (!x) return std::nullopt;
+  std::vector<mpq_class> full(static_cast<std::size_t>(lp.columns()) + 1, 0);
+  full[0] = 1;
+  for (std::size_t q = 0; q < system.columns.size(); ++q) full[static_cast<std::size_t>(system.columns[q])] = (*x)[q];
+  const lp::Integer d = lp::common_denominator(full);
+  std::vector<lp::Integer> scaled;
+  scaled.reserve(full.size());
+  for (const mpq_class& v : full) scaled.push_back(lp::scaled_to(d, v));
+  std::optional<trust::ShannonProof> proof = lp.proof_from(scaled);
+  if (!proof || !lp.proves(*proof, form)) return std::nullopt;
+  return proof;
+}
+
+std::optional<trust::Values> basis_counterexample(ShannonLp& lp, const lp::BasisSystem& system,
+                                                  const trust::Form& form) {
+  std::vector<mpq_class> costs(system.columns.size(), 0);
+  for (std::size_t q = 0; q < system.columns.size(); ++q) costs[q] = lp.cost(system.columns[q]);
+  const auto y = lp::solve_exactly(lp::transposed(system.matrix), costs);
+  if (!y) return std::nullopt;
+  const lp::Integer d = lp::common_denominator(*y);
+  trust::Values h(std::size_t{1} << lp.n(), 0);
+  for (std::size_t r = 0; r < system.rows.size(); ++r) {
+    h[lp.row_mask(system.rows[r])] = lp::scaled_to(d, (*y)[r]);
+  }
+  return either_sign(lp, std::move(h), form);
+}
+
+// Whether the optimum, read by one route, answers; the outcome filled in.
+bool read_optimum(ShannonLp& lp, const trust::Form& form, ShannonOutcome& out, bool prefer_proof) {
+  const auto take_proof = [&](std::optional<trust::ShannonProof> proof) {
+    if (!proof) return false;
+    out.verdict = ShannonOutcome::Verdict::proved;
+    out.proof = std::move(*proof);
+    return true;
+  };
+  const auto take_counterexample = [&](std::optional<trust::Values> h) {
+    if (!h) return false;
+    out.verdict = ShannonOutcome::Verdict::refuted;
+    out.counterexample = std::move(*h);
+    return true;
+  };
+  if (prefer_proof)
+    return take_proof(floating_proof(lp, form)) || take_counterexample(floating_counterexample(lp, form));
+  return take_counterexample(floating_counterexample(lp, form)) || take_proof(floating_proof(lp, form));
+}
+
+bool read_basis(ShannonLp& lp, const trust::Form& form, ShannonOutcome& out) {
+  const std::optional<lp::BasisSystem> system = lp::basis_system(lp.problem());
+  if (!system) return false;
+  if (auto proof = basis_proof(lp, *system, form)) {
+    out.verdict = ShannonOutcome::Verdict::proved;
+    out.proof = std::move(*proof);
+    return true;
+  }
+  if (auto h = basis_counterexample(lp, *system, form)) {
+    out.verdict = ShannonOutcome::Verdict::refuted;
+    out.counterexample = std::move(*h);
+    return true;
+  }
+  return false;
+}
+
+// The toolkit's ladder (lp/exact_reading.h): floating, then the basis in
+// rationals, then GLPK's rational simplex, up to `last`.
+bool answer_from_optimum(ShannonLp& lp, const trust::Form& form, ShannonOutcome& out,
+                         lp::Reading last = lp::Reading::rational_simplex) {
+  const bool zero = lp.problem().objective_value() > -1e-9;
+  const auto read = [&](lp::Reading reading) {
+    switch (reading) {
+      case lp::Reading::floating:
+        return read_optimum(lp, form, out, zero);
+      case lp::Reading::basis:
+        return read_basis(lp, form, out);
+      case lp::Reading::rational_simplex:
+        return read_optimum(lp, form, out, lp.problem().objective_value() == 0.0);
+    }
+    return false;
+  };
+  return lp::read_exactly(lp.problem(), read, last).has_value();
+}
+
+void minimise_proof(ShannonLp& lp, const trust::Form& form, const lp::Deadline& deadline, ShannonOutcome& out) {
+  const lp::Clock::time_point start = lp::Clock::now();
+  lp.minimise_forms();
+  if (lp.solve(deadline)) {
+    ShannonOutcome smaller;
+    if (answer_from_optimum(lp, form, smaller) && smaller.verdict == ShannonOutcome::Verdict::proved &&
+        smaller.proof.elementary.size() <= out.proof.elementary.size()) {
+      out.proof = std::move(smaller.proof);
+    }
+  }
+  out.minimise_seconds = lp::seconds_since(start);
+}
+
+std::vector<ci::Mask> every_subset(int n) {
+  std::vector<ci::Mask> all;
+  for (ci::Mask s = 1; s < (ci::Mask{1} << n); ++s) all.push_back(s);
+  return all;
+}
+
+// A proof from the LP over the rows of proof_rows, when they are few
+// enough to be worth a try (a quarter of all at most) and it finds one.
+bool proved_within_few_rows(int n, const trust::Form& form, std::span<const trust::Given> given,
+                            const lp::Deadline& deadline, bool minimise, ShannonOutcome& out) {
+  const std::vector<ci::Mask> rows = proof_rows(n, form, given);
+  if (4 * rows.size() > (std::size_t{1} << n)) return false;
+  ShannonLp narrow(n, form, given, rows);
+  ++out.lps;
+  if (!narrow.solve(deadline) || narrow.problem().objective_value() < -1e-9) return false;
+  ShannonOutcome found;
+  if (!answer_from_optimum(narrow, form, found, lp::Reading::basis) ||
+      found.verdict != ShannonOutcome::Verdict::proved) {
+    return false;
+  }
+  out.verdict = found.verdict;
+  out.proof = std::move(found.proof);
+  out.forms_before_minimising = out.proof.elementary.size();
+  if (minimise && !out.proof.elementary.empty()) minimise_proof(narrow, form, deadline, out);
+  return true;
+}
+
+}  // namespace
+
+ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const trust::Given> given,
+                              const lp::Deadline& deadline, bool minimise) {
+  const lp::Clock::time_point start = lp::Clock::now();
+  ShannonOutcome out;
+  if (auto h = uniform_matroid_counterexample(n, form, given)) {
+    out.verdict = ShannonOutcome::Verdict::refuted;
+    out.counterexample = std::move(*h);
+    out.seeded = true;
+    out.solve_seconds = lp::seconds_since(start);
+    return out;
+  }
+  if (proved_within_few_rows(n, form, given, deadline, minimise, out)) {
+    out.solve_seconds = lp::seconds_since(start) - out.minimise_seconds;
+    return out;
+  }
+  ShannonLp lp(n, form, given, every_subset(n));
+  ++out.lps;
+  if (!lp.solve(deadline)) return out;
+  if (!answer_from_optimum(lp, form, out)) out.verdict = ShannonOutcome::Verdict::undecided;
+  out.solve_seconds = lp::seconds_since(start);
+  if (out.verdict != ShannonOutcome::Verdict::proved) return out;
+  out.forms_before_minimising = out.proof.elementary.size();
+  if (minimise && !out.proof.elementary.empty()) minimise_proof(lp, form, deadline, out);
+  return out;
+}
+
+void write_shannon_lp(int n, const trust::Form& form, std::span<const trust::Given> given, const char* path) {
+  ShannonLp lp(n, form, given, every_subset(n));
+  lp.state_whole();
+  lp.problem().write_cplex_lp(path);
+}
+
+}  // namespace imset::inequality

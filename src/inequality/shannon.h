@@ -1,0 +1,49 @@
+// Deciding whether a linear information inequality is Shannon-type (see
+// information.h) by one LP whose optimum gives either answer:
+//
+//   maximise −t   subject to   Σ_e z_e·e + Σ_i μ_i·g_i − t·δ_N = E,
+//                              z >= 0, μ_i >= 0 for g_i >= 0, t >= 0,
+//
+// a row per nonempty subset, a column per elementary form, per constraint
+// and for t. It is feasible (t makes room: |E(h)| <= c·h(N) on
+// polymatroids) and bounded. At t = 0 its solution is the identity that
+// proves E >= 0; at t > 0 its duals are a polymatroid h meeting the
+// constraints with h(N) <= 1 and E(h) = −t < 0. Both are read back as
+// exact integers and checked (check.h) before they are believed: from the
+// floating solution, else from the final basis solved in rationals, else
+// after GLPK's rational simplex.
+//
+// Before the LP, the rank functions of uniform matroids are tried as
+// counterexamples (shannon_seeds.h). A proof is then made smaller: with t held at 0, minimising Σ z_e from
+// the optimal basis (a warm start) tends to leave few elementary forms.
+#pragma once
+
+#include <span>
+
+#include "lp/deadline.h"
+#include "trust/check.h"
+
+namespace imset::inequality {
+
+struct ShannonOutcome {
+  enum class Verdict { proved, refuted, undecided };
+  Verdict verdict = Verdict::undecided;
+  trust::ShannonProof proof;     // proved: checked
+  trust::Values counterexample;  // refuted: checked, 2^n integers
+  std::size_t forms_before_minimising = 0;
+  bool seeded = false;          // refuted by a uniform matroid before any LP (shannon_seeds.h)
+  long lps = 0;                 // LPs built: each is re-solved as its columns grow and once more to minimise
+  double solve_seconds = 0;     // the deciding LP and its exact reading
+  double minimise_seconds = 0;  // the smaller proof's LP and its reading
+};
+
+// Whether form >= 0 on the polymatroids over n variables (1 to 20) that
+// meet `given`; each Given's form and `form` hold 2^n coefficients.
+ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const trust::Given> given,
+                              const lp::Deadline& deadline, bool minimise);
+
+// The LP decide_shannon solves, in CPLEX LP format (for comparing with
+// glpsol).
+void write_shannon_lp(int n, const trust::Form& form, std::span<const trust::Given> given, const char* path);
+
+}  // namespace imset::inequality
