@@ -49,4 +49,12 @@ std::vector<int> GroundSet::parts(const Statement& s) const {
   return out;
 }
 
+std::vector<char> GroundSet::part_marks(std::span<const Statement> statements) const {
+  std::vector<char> marks(elementary_.size(), 0);
+  for (const Statement& s : statements) {
+    for (const int e : parts(s)) marks[static_cast<std::size_t>(e)] = 1;
+  }
+  return marks;
+}
+
 }  // namespace imset::ci

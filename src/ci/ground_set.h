@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "ci/statement.h"
@@ -68,6 +69,9 @@ class GroundSet {
   // The indices of a statement's elementary parts. Throws
   // std::invalid_argument if it is not a statement over the ground set.
   std::vector<int> parts(const Statement& s) const;
+  // By elementary index, 1 for each part of one of the statements (the
+  // premises' parts, say), 0 for the others.
+  std::vector<char> part_marks(std::span<const Statement> statements) const;
 
  private:
   int n_;

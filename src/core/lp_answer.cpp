@@ -33,40 +33,43 @@ void LpAnswerer::report_progress(const implication::Progress& progress) {
 
 namespace {
 
-// A statement's certificate from its rule proof, checked: one that fails
-// is a fault of the program.
-trust::Certificate checked_rule_certificate(const rules::SemigraphoidClosure& rules, const language::Query& query,
-                                            const ci::Statement& target) {
+// A statement's certificate from its rule proof, checked: none when it
+// fails its check, which is a fault of the program.
+std::optional<trust::Certificate> checked_rule_certificate(const rules::SemigraphoidClosure& rules,
+                                                           const language::Query& query, const ci::Statement& target) {
   trust::Certificate certificate = rule_certificate(rules, target);
-  if (!trust::check_certificate(rules.n(), certificate, query.holds, target)) {
-    throw std::logic_error("a semigraphoid proof fails its check");
-  }
+  if (!trust::check_certificate(rules.n(), certificate, query.holds, target)) return std::nullopt;
   return certificate;
 }
 
+Error failed_rule_certificate() { return internal_error("a semigraphoid proof fails its check"); }
+
 // The certificates of the "-" statements' parts the rules derive beyond
-// the premises' own parts.
-std::vector<trust::Certificate> derived_parts(const rules::SemigraphoidClosure& rules, const ci::GroundSet& ground,
-                                              const language::Query& query) {
-  std::vector<trust::Certificate> proved;
+// the premises' own parts, into `proved`; false if one fails its check.
+bool derived_parts(const rules::SemigraphoidClosure& rules, const ci::GroundSet& ground, const language::Query& query,
+                   std::vector<trust::Certificate>& proved) {
   std::vector<char> seen(rules.elementary_count(), 0);
   for (const ci::Statement& s : query.fails) {
     for (const int e : ground.parts(s)) {
       const auto i = static_cast<std::size_t>(e);
       if (seen[i] != 0 || !rules.derived(i) || rules.given(i)) continue;
       seen[i] = 1;
-      proved.push_back(checked_rule_certificate(rules, query, ground.elementary(e)));
+      std::optional<trust::Certificate> certificate = checked_rule_certificate(rules, query, ground.elementary(e));
+      if (!certificate) return false;
+      proved.push_back(std::move(*certificate));
     }
   }
-  return proved;
+  return true;
 }
 
-using CertificateOf = std::function<trust::Certificate(int e)>;
+// A statement's checked certificate; none if one failed its check.
+using CertificateOf = std::function<std::optional<trust::Certificate>(int e)>;
 
 // The structural answer read off a closure: a "-" statement is forced when
 // every part is implied; otherwise the models refuting one part of each
 // sum to a model of the whole query (products add, and none is negative).
-void answer_from_closure(const ci::GroundSet& ground, const language::Query& query, const implication::Closure& closure,
+// False if a certificate failed its check.
+bool answer_from_closure(const ci::GroundSet& ground, const language::Query& query, const implication::Closure& closure,
                          const CertificateOf& certificate_of, bool certify, LpAnswer& answer) {
   trust::Values sum(static_cast<std::size_t>(ground.subset_count()));
   for (std::size_t i = 0; i < query.fails.size(); ++i) {
@@ -75,7 +78,11 @@ void answer_from_closure(const ci::GroundSet& ground, const language::Query& que
     if (refuted == parts.end()) {
       answer.forced.push_back(i);
       if (certify) {
-        for (const int e : parts) answer.certificates.push_back(certificate_of(e));
+        for (const int e : parts) {
+          std::optional<trust::Certificate> certificate = certificate_of(e);
+          if (!certificate) return false;
+          answer.certificates.push_back(std::move(*certificate));
+        }
       }
       continue;
     }
@@ -88,14 +95,18 @@ void answer_from_closure(const ci::GroundSet& ground, const language::Query& que
     answer.verdict = implication::Verdict::not_implied;
     answer.model = std::move(sum);
   }
+  return true;
 }
 
 }  // namespace
 
-void LpAnswerer::answer_structural(const language::Query& query, implication::Engine& lp, const LpRequest& request,
-                                   LpAnswer& answer) {
+bool LpAnswerer::answer_structural(const language::Query& query, implication::Engine& lp, const LpRequest& request,
+                                   LpAnswer& answer, Error& refusal) {
   std::vector<trust::Certificate> proved;
-  if (request.rules_first) proved = derived_parts(rules_closure(query, lp.ground().n()), lp.ground(), query);
+  if (request.rules_first && !derived_parts(rules_closure(query, lp.ground().n()), lp.ground(), query, proved)) {
+    refusal = failed_rule_certificate();
+    return false;
+  }
   answer.by_rules = static_cast<long>(proved.size());
   implication::Structural structural = lp.structural(query.holds, query.fails, request.deadline, proved);
   answer.verdict = structural.verdict;
@@ -109,15 +120,14 @@ void LpAnswerer::answer_structural(const language::Query& query, implication::En
       std::move(parts.begin(), parts.end(), std::back_inserter(answer.certificates));
     }
   }
+  return true;
 }
 
-void LpAnswerer::answer(const language::Query& query, int n, const LpRequest& request, LpAnswer& answer) {
+bool LpAnswerer::answer(const language::Query& query, int n, const LpRequest& request, LpAnswer& answer,
+                        Error& refusal) {
   answer = {};
   implication::Engine& lp = engine(n);
-  if (!request.closure) {
-    answer_structural(query, lp, request, answer);
-    return;
-  }
+  if (!request.implied) return answer_structural(query, lp, request, answer, refusal);
   // Every statement's fate at once: the structural answer comes with it;
   // what the rules derive is not asked about.
   std::vector<char> by_rules;
@@ -128,10 +138,11 @@ void LpAnswerer::answer(const language::Query& query, int n, const LpRequest& re
     answer.by_rules = std::count(by_rules.begin(), by_rules.end(), 1);
   }
   const implication::Closure closure = lp.closure(query.holds, request.deadline, by_rules);
-  const CertificateOf certificate_of = [&](int e) {
-    return !by_rules.empty() && by_rules[static_cast<std::size_t>(e)] != 0
-               ? checked_rule_certificate(*rules_, query, lp.ground().elementary(e))
-               : closure.certificate(lp.ground(), e);
+  const CertificateOf certificate_of = [&](int e) -> std::optional<trust::Certificate> {
+    if (!by_rules.empty() && by_rules[static_cast<std::size_t>(e)] != 0) {
+      return checked_rule_certificate(*rules_, query, lp.ground().elementary(e));
+    }
+    return closure.certificate(lp.ground(), e);
   };
   answer.lps = closure.lps;
   const ci::GroundSet& ground = lp.ground();
@@ -145,12 +156,15 @@ void LpAnswerer::answer(const language::Query& query, int n, const LpRequest& re
         answer.undecided.push_back(i);
       }
     }
-    return;
+    return true;
   }
-  answer_from_closure(ground, query, closure, certificate_of, request.certify, answer);
+  if (!answer_from_closure(ground, query, closure, certificate_of, request.certify, answer)) {
+    refusal = failed_rule_certificate();
+    return false;
+  }
   if (answer.verdict == implication::Verdict::undecided) {
     answer.timed_out = true;  // never expected: every fate was decided
-    return;
+    return true;
   }
   // A certificate for each implied statement beyond the premises and the
   // forced parts already proved.
@@ -161,9 +175,15 @@ void LpAnswerer::answer(const language::Query& query, int n, const LpRequest& re
     answer.implied.push_back(ground.elementary(e));
     if (request.certify && closure.fate[static_cast<std::size_t>(e)] != implication::Closure::Fate::premise &&
         proved[static_cast<std::size_t>(e)] == 0) {
-      answer.certificates.push_back(certificate_of(e));
+      std::optional<trust::Certificate> certificate = certificate_of(e);
+      if (!certificate) {
+        refusal = failed_rule_certificate();
+        return false;
+      }
+      answer.certificates.push_back(std::move(*certificate));
     }
   }
+  return true;
 }
 
 bool LpAnswerer::certify(const language::Query& query, int n, const std::vector<ci::Statement>& targets,

@@ -13,6 +13,7 @@
 #include "implication/engine.h"
 #include "language/query.h"
 #include "rules/semigraphoid.h"
+#include "status/error.h"
 
 namespace imset::core {
 
@@ -29,7 +30,7 @@ struct LpAnswer {
 };
 
 struct LpRequest {
-  bool closure = false;  // find every implied statement
+  bool implied = false;  // find every implied statement
   bool certify = false;  // with a certificate for each
   lp::Deadline deadline;
   // Prove what the semigraphoid rules derive by them, and ask the LP only
@@ -39,7 +40,9 @@ struct LpRequest {
 
 class LpAnswerer {
  public:
-  void answer(const language::Query& query, int n, const LpRequest& request, LpAnswer& answer);
+  // False, with an internal error, only if a rule certificate fails its
+  // check (the LP engine's answers are checked within it).
+  bool answer(const language::Query& query, int n, const LpRequest& request, LpAnswer& answer, Error& refusal);
   // Certificates that the "+" statements imply each of `targets`
   // (elementary statements), into answer.certificates: beside the rays,
   // which give none. False if one is not proved: answer.timed_out says
@@ -53,8 +56,8 @@ class LpAnswerer {
   implication::Engine& engine(int n);
   // The closure of the premises by the semigraphoid rules, for n.
   const rules::SemigraphoidClosure& rules_closure(const language::Query& query, int n);
-  void answer_structural(const language::Query& query, implication::Engine& lp, const LpRequest& request,
-                         LpAnswer& answer);
+  bool answer_structural(const language::Query& query, implication::Engine& lp, const LpRequest& request,
+                         LpAnswer& answer, Error& refusal);
   std::map<int, std::unique_ptr<implication::Engine>> engines_;  // built when first needed: one per N
   std::unique_ptr<rules::SemigraphoidClosure> rules_;            // for the last N
   implication::Progress progress_;

@@ -159,6 +159,23 @@ std::vector<ci::Statement> maximal_statements(const ci::GroundSet& ground, const
   return listed;
 }
 
+std::vector<ci::Statement> maximal_beyond(const ci::GroundSet& ground, const std::vector<char>& zero,
+                                          const std::vector<char>& premises) {
+  std::vector<ci::Statement> beyond;
+  for (const ci::Statement& s : maximal_statements(ground, zero)) {
+    if (!all_parts_zero(ground, premises, s)) beyond.push_back(s);
+  }
+  return beyond;
+}
+
+std::vector<ci::Statement> maximal_beyond(const RowSet& zeros, const RowSet& premises, ci::Mask variables) {
+  std::vector<ci::Statement> beyond;
+  for (const ci::Statement& s : maximal_statements(zeros, variables)) {
+    if (!language::part_rows(s).is_subset_of(premises)) beyond.push_back(s);
+  }
+  return beyond;
+}
+
 void list_witness_holds(const ci::GroundSet& ground, const std::vector<char>& zero, Findings& findings) {
   // Up to ten variables the list is whole.
   const std::size_t most =

@@ -24,6 +24,16 @@ inline constexpr int max_listed_variables = 10;
 // elementary index, which elementary statements hold.
 std::vector<ci::Statement> maximal_statements(const ci::GroundSet& ground, const std::vector<char>& zero);
 
+// What the premises imply beyond themselves: the maximal statements of
+// `zero` (by the ground's elementary index) some part of which is not a
+// premise part (`premises`, by the same index), in canonical order.
+std::vector<ci::Statement> maximal_beyond(const ci::GroundSet& ground, const std::vector<char>& zero,
+                                          const std::vector<char>& premises);
+
+// The same over five variables on rows, as the rays answer: the fast
+// version of the above, which the tests compare it with.
+std::vector<ci::Statement> maximal_beyond(const RowSet& zeros, const RowSet& premises, ci::Mask variables);
+
 // The witness's maximal statements are searched for (maximal_search.h);
 // past max_listed_variables the search visits at most this many statements
 // that hold (at twelve variables about a second), up to it all of them.

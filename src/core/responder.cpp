@@ -15,17 +15,6 @@
 namespace imset::core {
 namespace {
 
-// The maximal statements of a set of elementary ones (by the ground's
-// index), leaving out those whose parts all lie in `given`.
-std::vector<ci::Statement> maximal_beyond(const ci::GroundSet& ground, const std::vector<char>& zero,
-                                          const std::vector<char>& given) {
-  std::vector<ci::Statement> beyond;
-  for (const ci::Statement& s : maximal_statements(ground, zero)) {
-    if (!all_parts_zero(ground, given, s)) beyond.push_back(s);
-  }
-  return beyond;
-}
-
 // The witness as a function on all 2^n subsets of the first n elements,
 // by mask, from the exact sum of rays' values.
 trust::Values model_values(const std::array<std::int64_t, subset_count>& sum, int n) {
@@ -116,7 +105,7 @@ bool Responder::from_rays(const language::Query& query, const ci::Variables& var
                           Error& refusal) {
   if (!index_rays(refusal)) return false;
   const language::QueryRows rows = language::query_rows(query);
-  answerer_->answer(rows, settings_.closure, answer_);
+  answerer_->answer(rows, settings_.implied, answer_);
   if (!rays::answer_realises(*index_, rows, answer_)) {
     refusal = internal_error("an answer does not realise its query");
     return false;
@@ -133,14 +122,10 @@ bool Responder::from_rays(const language::Query& query, const ci::Variables& var
     }
     if (settings_.model) findings.model = model_values(sum, variables.size());
   }
-  if (settings_.closure) {
+  if (settings_.implied) {
     const RowSet implied = answer_.implied & language::rows_within(variables.all());
     implied.for_each([&](int p) { findings.implied.push_back(language::row_statement(p)); });
-    if (settings_.implied_beyond) {
-      for (const ci::Statement& s : maximal_statements(implied, variables.all())) {
-        if (!language::part_rows(s).is_subset_of(rows.held)) findings.implied_beyond.push_back(s);
-      }
-    }
+    if (settings_.implied_beyond) findings.implied_beyond = maximal_beyond(implied, rows.held, variables.all());
   }
   if (!settings_.certify) return true;
   // The rays give no certificates: the LP engine proves what they found.
@@ -150,7 +135,7 @@ bool Responder::from_rays(const language::Query& query, const ci::Variables& var
     forced_parts = forced_parts | language::part_rows(query.fails[i]);
     language::part_rows(query.fails[i]).for_each([&](int p) { targets.push_back(language::row_statement(p)); });
   }
-  if (settings_.closure) {
+  if (settings_.implied) {
     ((answer_.implied & language::rows_within(variables.all())) - rows.held - forced_parts).for_each([&](int p) {
       targets.push_back(language::row_statement(p));
     });
@@ -170,7 +155,7 @@ bool Responder::from_rules(const language::Query& query, const ci::Variables& va
     semigraphoid_.reset();  // the old one's memory is given back before the new one takes its own
     semigraphoid_ = std::make_unique<rules::SemigraphoidClosure>(variables.size());
   }
-  const RulesRequest request{settings_.closure, settings_.implied_beyond, settings_.witness_holds, settings_.certify};
+  const RulesRequest request{settings_.implied, settings_.implied_beyond, settings_.witness_holds, settings_.certify};
   return answer_by_rules(*semigraphoid_, query, request, findings, refusal);
 }
 
@@ -178,8 +163,10 @@ bool Responder::from_lp(const language::Query& query, const ci::Variables& varia
                         Error& refusal) {
   // With --certify the LP proves everything, as before the rules came
   // first: the certificates and LP counts printed keep their bytes.
-  lp_.answer(query, variables.size(), {settings_.closure, settings_.certify, deadline(), !settings_.certify},
-             lp_answer_);
+  if (!lp_.answer(query, variables.size(), {settings_.implied, settings_.certify, deadline(), !settings_.certify},
+                  lp_answer_, refusal)) {
+    return false;
+  }
   if (lp_answer_.timed_out) {
     refusal = timed_out(query, variables, lp_answer_.undecided);
     return false;
@@ -199,17 +186,13 @@ bool Responder::from_lp(const language::Query& query, const ci::Variables& varia
     }
     if (settings_.model) findings.model = std::move(lp_answer_.model);
   }
-  if (settings_.closure) {
+  if (settings_.implied) {
     findings.implied = lp_answer_.implied;
     std::sort(findings.implied.begin(), findings.implied.end(), language::written_before);
     if (settings_.implied_beyond && listed) {
       std::vector<char> zero(static_cast<std::size_t>(ground.elementary_count()));
-      std::vector<char> given(zero.size());
       for (const ci::Statement& s : findings.implied) zero[static_cast<std::size_t>(ground.index(s))] = 1;
-      for (const ci::Statement& s : query.holds) {
-        for (const int e : ground.parts(s)) given[static_cast<std::size_t>(e)] = 1;
-      }
-      findings.implied_beyond = maximal_beyond(ground, zero, given);
+      findings.implied_beyond = maximal_beyond(ground, zero, ground.part_marks(query.holds));
     }
   }
   findings.certificates = std::move(lp_answer_.certificates);

@@ -25,7 +25,7 @@ enum class EngineChoice { automatic, rays, lp };
 struct AnswerSettings {
   EngineChoice engine = EngineChoice::automatic;
   Rules rules = Rules::structural;
-  bool closure = false;         // every implied statement
+  bool implied = false;         // every implied statement
   bool implied_beyond = false;  // and the maximal ones beyond the given
   bool witness_holds = false;   // the maximal statements that hold in the witness
   bool model = false;           // the witness's values

@@ -18,19 +18,6 @@ std::vector<char> derived_marks(const rules::SemigraphoidClosure& closure) {
   return marks;
 }
 
-// The maximal derived statements some part of which no premise gives.
-std::vector<ci::Statement> beyond_premises(const rules::SemigraphoidClosure& closure) {
-  std::vector<ci::Statement> beyond;
-  const ci::GroundSet ground(closure.n());
-  for (const ci::Statement& s : maximal_statements(ground, derived_marks(closure))) {
-    const std::vector<int> parts = ground.parts(s);
-    if (std::any_of(parts.begin(), parts.end(), [&](int e) { return !closure.given(static_cast<std::size_t>(e)); })) {
-      beyond.push_back(s);
-    }
-  }
-  return beyond;
-}
-
 bool add_certificate(const rules::SemigraphoidClosure& closure, const language::Query& query,
                      const ci::Statement& target, Findings& findings, Error& refusal) {
   trust::Certificate certificate = rule_certificate(closure, target);
@@ -68,7 +55,7 @@ bool answer_by_rules(rules::SemigraphoidClosure& closure, const language::Query&
     });
     if (!fine) return false;
   }
-  if (!request.closure) return true;
+  if (!request.implied) return true;
   for (std::size_t e = 0; e < closure.elementary_count(); ++e) {
     if (!closure.derived(e)) continue;
     findings.implied.push_back(closure.elementary(e));
@@ -78,7 +65,10 @@ bool answer_by_rules(rules::SemigraphoidClosure& closure, const language::Query&
     }
   }
   std::sort(findings.implied.begin(), findings.implied.end(), language::written_before);
-  if (request.implied_beyond && listed) findings.implied_beyond = beyond_premises(closure);
+  if (request.implied_beyond && listed) {
+    const ci::GroundSet ground(closure.n());
+    findings.implied_beyond = maximal_beyond(ground, derived_marks(closure), ground.part_marks(query.holds));
+  }
   return true;
 }
 

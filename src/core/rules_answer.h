@@ -12,7 +12,7 @@
 namespace imset::core {
 
 struct RulesRequest {
-  bool closure = false;         // every derived statement
+  bool implied = false;         // every derived statement
   bool implied_beyond = false;  // and the maximal ones beyond the given
   bool witness_holds = false;   // the maximal statements of the closure
   bool certify = false;         // a checked certificate for each forced part and derived statement

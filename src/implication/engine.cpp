@@ -49,14 +49,6 @@ void Engine::tamper_with_candidates(std::function<void(Proposal&)> tamper) {
   acceptance_->tamper_with_candidates(std::move(tamper));
 }
 
-std::vector<char> Engine::premise_rows(std::span<const ci::Statement> premises) const {
-  std::vector<char> premise(static_cast<std::size_t>(ground_.elementary_count()), 0);
-  for (const ci::Statement& s : premises) {
-    for (int e : ground_.parts(s)) premise[static_cast<std::size_t>(e)] = 1;
-  }
-  return premise;
-}
-
 std::optional<Refutation> Engine::accepted(trust::Values model, ModelSource source, const Question& question) {
   std::optional<Refutation> refutation = acceptance_->model(std::move(model), question.asked, question);
   if (!refutation) return std::nullopt;
@@ -219,7 +211,7 @@ Step Engine::read_optimum(const std::vector<int>& rows, const Question& question
 
 Closure Engine::closure(std::span<const ci::Statement> premises, lp::Deadline deadline,
                         std::span<const char> proved_before) {
-  Question question{premises, premise_rows(premises), {}, deadline};
+  Question question{premises, ground_.part_marks(premises), {}, deadline};
   if (lp_) lp_->set_premises(question.premises, question.premise);
   // Both seed stages: the closure asks about every statement, and the
   // second refutes most of what the up-sets leave for far less than an LP.
@@ -232,7 +224,7 @@ Closure Engine::closure(std::span<const ci::Statement> premises, lp::Deadline de
 
 Structural Engine::structural(std::span<const ci::Statement> premises, std::span<const ci::Statement> failing,
                               lp::Deadline deadline, std::span<const trust::Certificate> proved_before) {
-  Question question{premises, premise_rows(premises), {}, deadline};
+  Question question{premises, ground_.part_marks(premises), {}, deadline};
   if (lp_) lp_->set_premises(question.premises, question.premise);
   // Both seed stages before any LP, as for the closure: the second costs
   // 4^N steps, an LP at 12 variables minutes.
@@ -244,7 +236,7 @@ Structural Engine::structural(std::span<const ci::Statement> premises, std::span
 }
 
 void Engine::write_lp(std::span<const ci::Statement> premises, const ci::Statement& target, const char* path) {
-  ImplicationLp::write_whole(ground_, *columns_, premise_rows(premises), ground_.index(target), path);
+  ImplicationLp::write_whole(ground_, *columns_, ground_.part_marks(premises), ground_.index(target), path);
 }
 
 }  // namespace imset::implication

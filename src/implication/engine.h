@@ -161,7 +161,6 @@ class Engine {
   void write_lp(std::span<const ci::Statement> premises, const ci::Statement& target, const char* path);
 
  private:
-  std::vector<char> premise_rows(std::span<const ci::Statement> premises) const;
   // The LP, built when the first question needs one (seeds need none).
   void build_problem();
   // A model found before the LP, checked (acceptance.h) against the rows

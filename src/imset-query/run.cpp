@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,16 +14,15 @@
 #include <vector>
 
 #include "core/data_path.h"
-#include "core/inequality_answer.h"
-#include "core/responder.h"
 #include "imset-query/picture_files.h"
 #include "input/vector_file.h"
 #include "language/query_sources.h"
 #include "language/statement.h"
 #include "language/vector_export.h"
-#include "rays/answer.h"
 #include "rays/ray_index.h"
-#include "writers/inequality_report.h"
+#include "request/asker.h"
+#include "request/ray_types.h"
+#include "request/request.h"
 #include "writers/picture.h"
 #include "writers/report.h"
 
@@ -57,11 +57,21 @@ struct Options {
 };
 
 // CLI11's own range check would quote its bound, a number of 300 digits.
+// (CLI11's validators say "fine" with an empty string.)
 std::string positive_seconds(const std::string& text) {
   char* end = nullptr;
-  const double seconds = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0' || !(seconds > 0)) return "give a positive number of seconds, not " + text;
-  return "";
+  double seconds = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0') seconds = std::nan("");
+  Error error;
+  return request::read_time_limit(seconds, error) ? "" : error.message + ", not " + text;
+}
+
+// The same for a rule or engine name.
+template <typename Value, bool (*read)(std::string_view, Value&, Error&)>
+std::string named(const std::string& text) {
+  Value value{};
+  Error error;
+  return read(text, value, error) ? "" : error.message;
 }
 
 void define_options(CLI::App& app, Options& options) {
@@ -90,12 +100,12 @@ void define_options(CLI::App& app, Options& options) {
   app.add_option("--engine", options.engine,
                  "rays: the shipped extreme rays (up to five variables); lp: linear programming; auto: rays up to "
                  "five variables, lp past them")
-      ->check(CLI::IsMember({"auto", "rays", "lp"}))
+      ->check(CLI::Validator(named<core::EngineChoice, request::read_engine>, "", ""))
       ->type_name("ENGINE");
   app.add_option("--rules", options.rules,
                  "structural: implication in every supermodular function (the default); semigraphoid: by the "
                  "semigraphoid rules alone, over up to 16 variables")
-      ->check(CLI::IsMember({"structural", "semigraphoid"}))
+      ->check(CLI::Validator(named<core::Rules, request::read_rules>, "", ""))
       ->type_name("RULES");
   app.add_option("--time-limit", options.time_limit, "Give up a query after this many seconds (status 2)")
       ->check(CLI::Validator(positive_seconds, "", ""))
@@ -222,10 +232,9 @@ int write_vectors(Output& out, const language::QueryInputs& inputs) {
     return bad_input;
   }
   for (const language::SourcedQuery& query : inputs.queries) {
-    const std::string fault = query.inequality ? "an information inequality, which a vector file cannot hold"
-                                               : language::vector_fault(query.query, inputs.variables[query.variables]);
-    if (!fault.empty()) {
-      say(inputs.sources[query.source].name + ":" + std::to_string(query.line) + ": " + fault);
+    Error fault = input_error("an information inequality, which a vector file cannot hold");
+    if (query.inequality || !language::writable_as_vector(query.query, inputs.variables[query.variables], fault)) {
+      say(inputs.sources[query.source].name + ":" + std::to_string(query.line) + ": " + fault.message);
       return bad_input;
     }
   }
@@ -234,97 +243,53 @@ int write_vectors(Output& out, const language::QueryInputs& inputs) {
   return 0;
 }
 
-// The rays to answer from; nullptr after saying why there are none.
-std::unique_ptr<rays::RayIndex> load_ray_index(const Options& options) {
-  const std::string path = options.rays_file.empty() ? core::default_rays_path() : options.rays_file;
-  if (path.empty()) {
-    say(std::string("cannot find the shipped ") + core::types_file_name + "; name a file with --rays");
-    return nullptr;
-  }
-  auto index = std::make_unique<rays::RayIndex>();
-  Error error;
-  if (!rays::load_rays(path, *index, error)) {
-    say(error_text(error));
-    return nullptr;
-  }
-  if (!options.quiet) {
-    say("loaded " + std::to_string(index->record_count()) + " records, " + std::to_string(index->size()) +
-        " distinct functions after renaming, from " + path);
-  }
-  return index;
+// The request the options make: text or JSON lines, and what they hold.
+request::Request request_of(const Options& options) {
+  request::Request made;
+  Error unused;
+  (void)request::read_engine(options.engine, made.engine, unused);  // checked as the options were read
+  (void)request::read_rules(options.rules, made.rules, unused);
+  made.json = options.json;
+  made.text = !options.json;
+  made.implied = options.json || options.implied;
+  made.beyond = options.implied;
+  made.values = options.values;
+  made.model = options.json || !options.svg_folder.empty();
+  made.certify = options.certify;
+  made.latex = options.latex;
+  made.time_limit = options.time_limit;
+  return made;
 }
 
-core::AnswerSettings answer_settings(const Options& options) {
-  core::AnswerSettings settings;
-  settings.engine = options.engine == "rays" ? core::EngineChoice::rays
-                    : options.engine == "lp" ? core::EngineChoice::lp
-                                             : core::EngineChoice::automatic;
-  settings.rules = options.rules == "semigraphoid" ? core::Rules::semigraphoid : core::Rules::structural;
-  settings.closure = options.json || options.implied;
-  settings.implied_beyond = !options.json && options.implied;
-  settings.witness_holds = !options.json;
-  settings.model = options.json || options.values || !options.svg_folder.empty();
-  settings.certify = options.certify;
-  settings.time_limit = options.time_limit;
-  return settings;
-}
-
-// Answers queries one at a time through the core's Responder, prints the
-// findings and counts them; the rays are loaded when a query first needs
-// them.
+// Answers queries one at a time through the request's Asker, prints them
+// and, at the end, the closing count; the rays are loaded when a query
+// first needs them.
 class AnswerPrinter {
  public:
   AnswerPrinter(const Options& options, Output& out)
-      : options_(options),
-        responder_(answer_settings(options),
-                   [this](Error& error) -> const rays::RayIndex* {
-                     // Loading says why it fails, so nothing is added.
-                     error = {};
-                     if (!index_) index_ = load_ray_index(options_);
-                     return index_.get();
-                   }),
-        out_(out) {}
+      : options_(options), asker_(request_of(options), [this](Error& error) { return rays(error); }), out_(out) {}
 
   // Answers and prints one query; 0, or the status to end with after
   // saying why.
   int answer_and_print(const language::QueryInputs& inputs, const language::SourcedQuery& query) {
-    if (query.inequality) return prove_and_print(inputs, query);
-    const ci::Variables& variables = inputs.variables[query.variables];
-    core::Findings findings;
+    request::Answer answer;
     Error refusal;
-    if (!responder_.answer(query.query, variables, findings, refusal)) {
+    if (!asker_.answer(inputs, query, &out_, answer, refusal)) {
       out_.flush();
-      if (refusal.message.empty()) return refusal.status();  // said already
-      say(core::refusal_text(refusal, inputs.sources[query.source].name, query.line));
+      // A failure to load the rays is said as the loader says it, not as
+      // the query's.
+      say(rays_failed_ ? error_text(refusal)
+                       : core::refusal_text(refusal, inputs.sources[query.source].name, query.line));
       return refusal.status();
     }
-    core::count_answer(tally_, findings);
     if (options_.json) {
-      writers::print_json_answer(out_, inputs, query, findings, options_.certify);
-    } else {
-      writers::print_text_answer(out_, inputs, query, findings, {options_.implied, options_.values, options_.certify});
+      out_.write_text(writers::json_line(answer.json));
+      out_.write_char('\n');
     }
-    return options_.svg_folder.empty() ? 0 : draw(inputs, query, findings);
+    return options_.svg_folder.empty() || answer.inequality ? 0 : draw(inputs, query, answer.findings);
   }
 
-  int prove_and_print(const language::QueryInputs& inputs, const language::SourcedQuery& query) {
-    core::InequalityFindings findings;
-    Error refusal;
-    if (!responder_.prove(*query.inequality, inputs.variables[query.variables], findings, refusal)) {
-      out_.flush();
-      say(core::refusal_text(refusal, inputs.sources[query.source].name, query.line));
-      return refusal.status();
-    }
-    core::count_inequality(tally_, findings);
-    if (options_.json) {
-      writers::print_json_inequality(out_, inputs, query, findings, {options_.latex});
-    } else {
-      writers::print_text_inequality(out_, inputs, query, findings, {options_.latex});
-    }
-    return 0;
-  }
-
-  std::size_t answered() const { return tally_.queries; }
+  std::size_t answered() const { return asker_.tally().queries; }
 
   // The witness into the --svg folder, if there is one; 0, or 1 after
   // saying why it could not be written.
@@ -335,26 +300,40 @@ class AnswerPrinter {
                                   ? source.name
                                   : source.name + ":" + std::to_string(query.line);
     const auto picture = writers::witness_picture(place, query.query, inputs.variables[query.variables], findings);
-    std::string why;
+    Error error;
     if (picture &&
-        !write_picture(picture_file(options_.svg_folder, tally_.queries), writers::lattice_svg(*picture), why)) {
+        !write_picture(picture_file(options_.svg_folder, answered()), writers::lattice_svg(*picture), error)) {
       out_.flush();
-      say(why);
+      say(error.message);
       return exit_status::failure;
     }
     return 0;
   }
 
   void finish() {
-    if (!options_.json) writers::print_text_tally(out_, tally_);
+    if (!options_.json) asker_.write_tally(out_);
     out_.flush();
   }
 
  private:
+  // The rays, loaded when first needed, with a line saying so.
+  const rays::RayIndex* rays(Error& error) {
+    if (!index_ && !rays_failed_) {
+      const std::string path = options_.rays_file.empty() ? core::default_rays_path() : options_.rays_file;
+      index_ = request::load_ray_types(path, error);
+      rays_failed_ = !index_;
+      if (index_ && !options_.quiet) {
+        say("loaded " + std::to_string(index_->record_count()) + " records, " + std::to_string(index_->size()) +
+            " distinct functions after renaming, from " + path);
+      }
+    }
+    return index_.get();
+  }
+
   const Options& options_;
-  std::unique_ptr<rays::RayIndex> index_;
-  core::Responder responder_;
-  core::Tally tally_;
+  std::shared_ptr<const rays::RayIndex> index_;
+  bool rays_failed_ = false;
+  request::Asker asker_;
   Output& out_;
 };
 
@@ -410,8 +389,8 @@ int run(int argc, char** argv, Output& out) {
   language::QueryInputs inputs;
   if (!read_queries(options, inputs)) return bad_input;
   if (options.to_vectors) return write_vectors(out, inputs);
-  if (std::string why; !options.svg_folder.empty() && !prepare_picture_folder(options.svg_folder, why)) {
-    say(why);
+  if (Error error; !options.svg_folder.empty() && !prepare_picture_folder(options.svg_folder, error)) {
+    say(error.message);
     return bad_input;
   }
 

@@ -58,6 +58,18 @@ QueryRows query_rows(const Query& query);
 // names, at least ci::least_digits.
 int variable_count(const Query& query, const ci::Variables& variables);
 
+// Whether a question over n variables read in `read_in` is answered in
+// those names: they are declared, or there are n of them. Otherwise it is
+// answered in the digits 0 to n - 1.
+inline bool answered_in_read_names(int n, const ci::Variables& read_in) {
+  return read_in.declared() || n == read_in.size();
+}
+
+// The names a question over n variables read in `read_in` is answered in.
+inline ci::Variables answer_names(int n, const ci::Variables& read_in) {
+  return answered_in_read_names(n, read_in) ? read_in : ci::Variables::digits(n);
+}
+
 // The query written canonically: "+" statements, then "-" statements,
 // separated by blanks.
 std::string query_text(const Query& query, const ci::Variables& variables);

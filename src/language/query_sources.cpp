@@ -138,7 +138,7 @@ namespace {
 // The names a question over n variables is answered in: those it was read
 // in, or without declared names the digits 0 to n - 1.
 std::uint32_t answered_in(int n, std::uint32_t read_in, QueryInputs& inputs) {
-  if (inputs.variables[read_in].declared() || n == inputs.variables[read_in].size()) return read_in;
+  if (answered_in_read_names(n, inputs.variables[read_in])) return read_in;
   std::uint32_t& index = inputs.digits_index[static_cast<std::size_t>(n)];
   if (index == 0) {
     inputs.variables.push_back(ci::Variables::digits(n));

@@ -4,16 +4,20 @@
 
 namespace imset::language {
 
-std::string vector_fault(const Query& query, const ci::Variables& variables) {
+bool writable_as_vector(const Query& query, const ci::Variables& variables, Error& fault) {
   const QueryRows rows = query_rows(query);
   for (std::size_t i = 0; i < query.fails.size(); ++i) {
     const std::string name = std::string(1, '-').append(ci::statement_text(query.fails[i], variables));
     if (!query.fails[i].elementary()) {
-      return name + " fails when any one of its parts does, which a vector cannot ask";
+      fault = input_error(name + " fails when any one of its parts does, which a vector cannot ask");
+      return false;
     }
-    if (rows.failing[i].is_subset_of(rows.held)) return name + " is a part of a + statement";
+    if (rows.failing[i].is_subset_of(rows.held)) {
+      fault = input_error(name + " is a part of a + statement");
+      return false;
+    }
   }
-  return "";
+  return true;
 }
 
 void print_vectors(Output& out, const QueryInputs& inputs) {

@@ -6,14 +6,16 @@
 #include <string>
 
 #include "language/query_sources.h"
+#include "status/error.h"
 #include "text/output.h"
 
 namespace imset::language {
 
-// Why a query cannot be written as an imset-check vector, or "" when it
-// can: a vector asks each of its "-" rows to be nonzero, so a failing
-// statement must be elementary and no "-" row may be asked to be zero.
-std::string vector_fault(const Query& query, const ci::Variables& variables);
+// Whether a query can be written as an imset-check vector; false with the
+// reason otherwise: a vector asks each of its "-" rows to be nonzero, so a
+// failing statement must be elementary and no "-" row may be asked to be
+// zero.
+bool writable_as_vector(const Query& query, const ci::Variables& variables, Error& fault);
 
 // The queries as an imset-check vector file: "+", "-" or "x" at each of
 // the 80 positions, then "END".

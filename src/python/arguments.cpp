@@ -5,6 +5,7 @@
 
 #include "language/query_sources.h"
 #include "language/statement.h"
+#include "request/request.h"
 #include "status/error.h"
 
 namespace imset::python {
@@ -77,30 +78,32 @@ ci::Variables variables_from(const py::object& names) {
   return variables;
 }
 
-Asked parse_asked(std::string_view text, const ci::Variables& variables) {
+void read_query(std::string_view text, const ci::Variables& variables, std::uint32_t line,
+                language::QueryInputs& inputs) {
   const bool several_lines = text.find_first_of("\r\n") != std::string_view::npos;
   language::QueryLineReader reader;
   reader.open_text(python_source, text, variables);
-  std::optional<Asked> asked;
   std::uint32_t asked_line = 0;
-  language::QueryLine line;
+  language::QueryLine read;
   Error error;
-  while (reader.next(line, error) == language::QueryLineReader::Next::line) {
-    if (line.faulty) throw py::value_error(located(line.number, several_lines, line.error.column, line.error.message));
-    if (line.kind != LineKind::query && line.kind != LineKind::inequality) continue;
-    if (asked) {
+  while (reader.next(read, error) == language::QueryLineReader::Next::line) {
+    if (read.faulty) throw py::value_error(located(read.number, several_lines, read.error.column, read.error.message));
+    if (read.kind != LineKind::query && read.kind != LineKind::inequality) continue;
+    if (asked_line != 0) {
       throw py::value_error(located(
-          line.number, true, 0,
+          read.number, true, 0,
           "a second query after the one on line " + std::to_string(asked_line) + "; ask several with ask_many"));
     }
-    const int n = line.inequality ? language::variable_count(*line.inequality, reader.variables())
-                                  : language::variable_count(line.query, reader.variables());
-    asked = Asked{std::move(line.query), n == reader.variables().size() ? reader.variables() : ci::Variables::digits(n),
-                  std::move(line.inequality)};
-    asked_line = line.number;
+    if (inputs.sources.empty()) language::add_source(python_source, language::SourceKind::text, inputs);
+    const std::uint32_t read_in = language::add_variables(reader.variables(), inputs);
+    if (read.inequality) {
+      language::add_inequality(std::move(read.inequality), 0, line, read_in, inputs);
+    } else {
+      language::add_query(std::move(read.query), 0, line, read_in, inputs);
+    }
+    asked_line = read.number;
   }
-  if (!asked) throw py::value_error("the query names no statement");
-  return std::move(*asked);
+  if (asked_line == 0) throw py::value_error("the query names no statement");
 }
 
 ci::Statement statement_from(py::handle given, const ci::Variables& variables) {
@@ -148,7 +151,7 @@ std::vector<ci::Statement> premises_from(py::handle premises, const ci::Variable
 double check_time_limit(const py::object& time_limit) {
   if (time_limit.is_none()) return 0;
   const auto seconds = time_limit.cast<double>();
-  if (seconds <= 0) throw py::value_error("time_limit must be positive");
+  if (Error error; !request::read_time_limit(seconds, error)) throw py::value_error("time_limit: " + error.message);
   return seconds;
 }
 

@@ -7,13 +7,14 @@
 
 #include <pybind11/pybind11.h>
 
-#include <memory>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "ci/statement.h"
 #include "ci/variables.h"
 #include "language/query.h"
+#include "language/query_sources.h"
 
 namespace imset::python {
 
@@ -22,21 +23,15 @@ namespace py = pybind11;
 // The name query strings are read under.
 inline constexpr const char* python_source = "<python>";
 
-// One query read from a string, and the names it is asked in: statements,
-// or an information inequality.
-struct Asked {
-  language::Query query;
-  ci::Variables variables;
-  std::shared_ptr<const language::Inequality> inequality;
-};
-
 // The names a `variables=` argument gives: the digits for None, else a
 // declaration's names, as a string or a list.
 ci::Variables variables_from(const py::object& names);
 
-// One query from a string: its lines read as a query file's, by the same
-// reader, declarations included; exactly one of them asks something.
-Asked parse_asked(std::string_view text, const ci::Variables& variables);
+// One query from a string, added to `inputs` (source "<python>", at
+// `line`): its lines read as a query file's, by the same reader,
+// declarations included; exactly one of them asks something.
+void read_query(std::string_view text, const ci::Variables& variables, std::uint32_t line,
+                language::QueryInputs& inputs);
 
 // A statement given as a string or a tuple (A, B) or (A, B, C).
 ci::Statement statement_from(py::handle given, const ci::Variables& variables);

@@ -18,18 +18,17 @@
 #include "ci/statement.h"
 #include "ci/variables.h"
 #include "core/data_path.h"
-#include "core/inequality_answer.h"
-#include "core/responder.h"
 #include "language/query.h"
 #include "language/query_sources.h"
 #include "python/arguments.h"
 #include "python/docstrings.h"
 #include "python/to_python.h"
 #include "rays/ray_index.h"
+#include "request/asker.h"
+#include "request/ray_types.h"
+#include "request/request.h"
 #include "text/output.h"
-#include "writers/inequality_report.h"
 #include "writers/picture.h"
-#include "writers/report.h"
 
 #ifndef IMSET_PYTHON_INSTALL_DIR
 #error "IMSET_PYTHON_INSTALL_DIR and IMSET_VERSION must be defined by the build"
@@ -40,6 +39,7 @@ using namespace imset;
 using namespace imset::language;
 using namespace imset::rays;
 using namespace imset::core;
+using namespace imset::request;
 using namespace imset::writers;
 using namespace imset::python;
 
@@ -50,13 +50,6 @@ namespace {
 std::mutex rays_mutex;
 std::mutex load_mutex;
 std::shared_ptr<const RayIndex> current_rays;
-
-std::shared_ptr<const RayIndex> load_index(const std::string& path) {
-  auto index = std::make_shared<RayIndex>();
-  Error error;
-  if (!load_rays(path, *index, error)) throw py::value_error(error_text(error));
-  return index;
-}
 
 // Where the shipped types are for this module: in the package's data/ (a
 // wheel carries them there), the installed data beside its prefix, the
@@ -79,6 +72,32 @@ std::string module_rays_path() {
   return rays_path_for(module.string(), prefix.string());
 }
 
+// Raised as Python's TimeoutError.
+class TimedOut : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A refusal as the Python exception of its kind: the module's boundary.
+[[noreturn]] void raise(const Error& refusal) {
+  switch (refusal.kind) {
+    case Error::Kind::out_of_time:
+      throw TimedOut(refusal.message);
+    case Error::Kind::internal:
+      throw std::runtime_error("internal error: " + refusal.message + "; please report it");
+    case Error::Kind::bad_input:
+      break;
+  }
+  throw py::value_error(error_text(refusal));
+}
+
+std::shared_ptr<const RayIndex> load_types(const std::string& path) {
+  Error error;
+  std::shared_ptr<const RayIndex> index = load_ray_types(path, error);
+  if (!index) raise(error);
+  return index;
+}
+
 // Called with the GIL held; the loading itself runs without it.
 std::shared_ptr<const RayIndex> loaded_rays() {
   {
@@ -91,155 +110,69 @@ std::shared_ptr<const RayIndex> loaded_rays() {
     const std::lock_guard lock(rays_mutex);
     if (current_rays) return current_rays;
   }
-  const std::string path = module_rays_path();
-  if (path.empty()) {
-    throw std::runtime_error(std::string("cannot find the shipped ") + types_file_name +
-                             "; name a file with imset.load(path)");
-  }
-  std::shared_ptr<const RayIndex> loaded = load_index(path);
+  std::shared_ptr<const RayIndex> loaded = load_types(module_rays_path());
   const std::lock_guard lock(rays_mutex);
   current_rays = loaded;
   return loaded;
 }
 
-// A Responder per thread and kind of answer, as imset-query's --json
-// makes them (show's, for the text too, as imset-query's text): it keeps
-// scratch space and the LP engines of each size.
-Responder& thread_responder(const std::shared_ptr<const RayIndex>& index, bool beyond, bool closure, Rules rules,
-                            bool text = false) {
-  struct Held {
-    std::shared_ptr<const RayIndex> index;
-    std::unique_ptr<Responder> responder;
-  };
-  thread_local std::array<Held, 16> held;
-  Held& slot =
-      held[(text ? 8U : 0U) + (rules == Rules::semigraphoid ? 4U : 0U) + (beyond ? 2U : 0U) + (closure ? 1U : 0U)];
-  if (slot.index != index || !slot.responder) {
-    AnswerSettings settings;
-    settings.rules = rules;
-    settings.closure = closure;
-    settings.implied_beyond = beyond;
-    settings.model = closure;
-    settings.witness_holds = text;
-    slot.responder = std::make_unique<Responder>(settings, [index](Error&) { return index.get(); });
-    slot.index = index;
-  }
-  return *slot.responder;
+// The asker of this thread for `request` (the module's documented cache:
+// per thread, one asker per kind of request, each keeping scratch space
+// and the LP engines of each size), the time limit set.
+Asker& thread_asker(const Request& request, std::shared_ptr<const RayIndex> index) {
+  thread_local AskerCache cache;
+  return cache.asker_for(request, std::move(index));
 }
 
-// rules="structural" or "semigraphoid", as imset-query's --rules.
-Rules rules_from(const std::string& rules) {
-  if (rules == "structural") return Rules::structural;
-  if (rules == "semigraphoid") return Rules::semigraphoid;
-  throw py::value_error("rules must be \"structural\" or \"semigraphoid\", not \"" + rules + "\"");
+// What ask, ask_many and show ask: imset-query --json's answer, with
+// "beyond" when implied is asked.
+Request json_request(bool implied, Rules rules, double time_limit) {
+  Request request;
+  request.rules = rules;
+  request.implied = true;
+  request.beyond = implied;
+  request.model = true;
+  request.json = true;
+  request.time_limit = time_limit;
+  return request;
 }
 
-// Raised as Python's TimeoutError.
-class TimedOut : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// A refusal as the Python exception of its kind.
-[[noreturn]] void raise(const Error& refusal) {
-  switch (refusal.kind) {
-    case Error::Kind::out_of_time:
-      throw TimedOut(refusal.message);
-    case Error::Kind::internal:
-      throw std::runtime_error("internal error: " + refusal.message + "; please report it");
-    case Error::Kind::bad_input:
-      break;
-  }
-  throw py::value_error(refusal.message);
+Rules rules_from(const std::string& name) {
+  Rules rules = Rules::structural;
+  if (Error error; !read_rules(name, rules, error)) throw py::value_error(error.message);
+  return rules;
 }
 
-// Findings for one query, checked as imset-query checks them; time_limit
-// in seconds, 0 for none.
-Findings findings_of(const Query& query, const ci::Variables& variables, const std::shared_ptr<const RayIndex>& index,
-                     bool beyond, bool closure, Rules rules, double time_limit, bool text = false) {
-  Responder& responder = thread_responder(index, beyond, closure, rules, text);
-  responder.set_time_limit(time_limit);
-  Findings findings;
+// One query's answer, checked as imset-query checks it.
+request::Answer answered(Asker& asker, const QueryInputs& inputs, const SourcedQuery& query, Output* text = nullptr) {
+  request::Answer answer;
   Error refusal;
-  if (!responder.answer(query, variables, findings, refusal)) raise(refusal);
-  return findings;
+  if (!asker.answer(inputs, query, text, answer, refusal)) raise(refusal);
+  return answer;
 }
 
-// Whether the premises imply the one "-" statement of `query`.
-bool implied_by(const Query& query, const ci::Variables& variables, const std::shared_ptr<const RayIndex>& index,
-                Rules rules, double time_limit) {
-  Responder& responder = thread_responder(index, false, false, rules);
-  responder.set_time_limit(time_limit);
-  bool implied = false;
-  Error refusal;
-  if (!responder.implies(query, variables, implied, refusal)) raise(refusal);
-  return implied;
-}
-
-// An information inequality answered and checked as imset-query does it.
-InequalityFindings proved(const Asked& asked, double time_limit) {
-  AnswerSettings settings;
-  settings.time_limit = time_limit;
-  Responder responder(settings, [](Error&) -> const RayIndex* { return nullptr; });
-  InequalityFindings findings;
-  Error refusal;
-  if (!responder.prove(*asked.inequality, asked.variables, findings, refusal)) raise(refusal);
-  return findings;
-}
-
-// Its answer, as imset-query --json gives it.
-nlohmann::ordered_json json_proved(const Asked& asked, std::uint32_t line, double time_limit, bool latex) {
-  return json_inequality(python_source, line, *asked.inequality, asked.variables, proved(asked, time_limit), {latex});
-}
-
-nlohmann::ordered_json json_of(const Asked& asked, std::uint32_t line, const Findings& findings, bool implied) {
-  nlohmann::ordered_json object = json_answer(python_source, line, asked.query, asked.variables, findings, false);
-  if (implied) {
-    nlohmann::ordered_json beyond = nlohmann::ordered_json::array();
-    for (const ci::Statement& s : findings.implied_beyond) beyond.push_back(ci::statement_text(s, asked.variables));
-    object["beyond"] = std::move(beyond);
-  }
-  return object;
-}
-
-nlohmann::ordered_json json_asked(const Asked& asked, std::uint32_t line, const std::shared_ptr<const RayIndex>& index,
-                                  bool implied, Rules rules, double time_limit) {
-  if (asked.inequality) return json_proved(asked, line, time_limit, false);
-  return json_of(asked, line, findings_of(asked.query, asked.variables, index, implied, true, rules, time_limit),
-                 implied);
-}
-
-// An inequality shown: its answer and imset-query's words; no picture.
-void show_inequality(const Asked& asked, double time_limit, nlohmann::ordered_json& json, std::string& text) {
-  const InequalityFindings findings = proved(asked, time_limit);
+// The query's premises and names, as a query of statements asked in them.
+QueryInputs statements_asked(Query query, const ci::Variables& names) {
   QueryInputs inputs;
-  const std::uint32_t source = add_source(python_source, SourceKind::text, inputs);
-  add_inequality(asked.inequality, source, 1, add_variables(asked.variables, inputs), inputs);
-  json = json_inequality(python_source, 1, *asked.inequality, asked.variables, findings, {});
-  Output writer(text);
-  print_text_inequality(writer, inputs, inputs.queries.front(), findings, {});
-  writer.flush();
+  add_source(python_source, SourceKind::text, inputs);
+  add_query(std::move(query), 0, 1, add_variables(names, inputs), inputs);
+  return inputs;
 }
 
 // What imset.show shows, into `json`, `text` and `svg`: ask's answer,
 // imset-query's text of it (with --implied's line when asked) and the
 // witness's picture, if any.
-void show_answer(const Asked& asked, const std::shared_ptr<const RayIndex>& index, bool implied, double time_limit,
-                 nlohmann::ordered_json& json, std::string& text, std::optional<std::string>& svg) {
-  if (asked.inequality) {
-    show_inequality(asked, time_limit, json, text);
-    return;
-  }
-  const Findings findings =
-      findings_of(asked.query, asked.variables, index, implied, true, Rules::structural, time_limit, true);
-  QueryInputs inputs;
-  const std::uint32_t source = add_source(python_source, SourceKind::text, inputs);
-  add_query(asked.query, source, 1, add_variables(asked.variables, inputs), inputs);
-  json = json_of(asked, 1, findings, implied);
+void show_answer(const QueryInputs& inputs, const std::shared_ptr<const RayIndex>& index, bool implied,
+                 double time_limit, nlohmann::ordered_json& json, std::string& text, std::optional<std::string>& svg) {
+  Request request = json_request(implied, Rules::structural, time_limit);
+  request.text = true;
   Output writer(text);
-  print_text_answer(writer, inputs, inputs.queries.front(), findings, {.implied = implied});
+  const SourcedQuery& query = inputs.queries.front();
+  const request::Answer answer = answered(thread_asker(request, index), inputs, query, &writer);
   writer.flush();
-  const auto picture = witness_picture("", asked.query, asked.variables, findings);
+  json = answer.json;
+  if (answer.inequality) return;
+  const auto picture = witness_picture("", query.query, inputs.variables[query.variables], answer.findings);
   if (picture) svg = lattice_svg(*picture);
 }
 
@@ -290,14 +223,15 @@ PYBIND11_MODULE(_imset, m) {
       "ask",
       [](const std::string& query, const py::object& variables, bool implied, const py::object& time_limit,
          const std::string& rules) {
-        const double seconds = check_time_limit(time_limit);
-        const Rules by = rules_from(rules);
+        const Request request = json_request(implied, rules_from(rules), check_time_limit(time_limit));
         const ci::Variables names = variables_from(variables);
         const std::shared_ptr<const RayIndex> index = loaded_rays();
         nlohmann::ordered_json object;
         {
           const py::gil_scoped_release release;
-          object = json_asked(parse_asked(query, names), 1, index, implied, by, seconds);
+          QueryInputs inputs;
+          read_query(query, names, 1, inputs);
+          object = answered(thread_asker(request, index), inputs, inputs.queries.front()).json;
         }
         return to_python(object);
       },
@@ -307,16 +241,20 @@ PYBIND11_MODULE(_imset, m) {
   m.def(
       "prove",
       [](const std::string& inequality, const py::object& variables, const py::object& time_limit, bool latex) {
-        const double seconds = check_time_limit(time_limit);
+        Request request;
+        request.json = true;
+        request.latex = latex;
+        request.time_limit = check_time_limit(time_limit);
         const ci::Variables names = variables_from(variables);
         nlohmann::ordered_json object;
         {
           const py::gil_scoped_release release;
-          const Asked asked = parse_asked(inequality, names);
-          if (!asked.inequality) {
+          QueryInputs inputs;
+          read_query(inequality, names, 1, inputs);
+          if (!inputs.queries.front().inequality) {
             throw py::value_error("not an information inequality: it holds no relation (>=, <=, =); ask it with ask");
           }
-          object = json_proved(asked, 1, seconds, latex);
+          object = answered(thread_asker(request, nullptr), inputs, inputs.queries.front()).json;
         }
         return to_python(object);
       },
@@ -334,7 +272,9 @@ PYBIND11_MODULE(_imset, m) {
         std::optional<std::string> svg;
         {
           const py::gil_scoped_release release;
-          show_answer(parse_asked(query, names), index, implied, seconds, json, text, svg);
+          QueryInputs inputs;
+          read_query(query, names, 1, inputs);
+          show_answer(inputs, index, implied, seconds, json, text, svg);
         }
         return py::make_tuple(to_python(json), text, svg ? py::object(py::str(*svg)) : py::object(py::none()));
       },
@@ -345,19 +285,17 @@ PYBIND11_MODULE(_imset, m) {
       "ask_many",
       [](const py::iterable& queries, const py::object& variables, bool implied, const py::object& time_limit,
          const std::string& rules) {
-        const double seconds = check_time_limit(time_limit);
-        const Rules by = rules_from(rules);
+        const Request request = json_request(implied, rules_from(rules), check_time_limit(time_limit));
         const ci::Variables names = variables_from(variables);
         std::vector<std::string> texts;
         for (const py::handle q : queries) texts.push_back(q.cast<std::string>());
         const std::shared_ptr<const RayIndex> index = loaded_rays();
-        std::vector<Asked> asked;
+        QueryInputs inputs;
         {
           const py::gil_scoped_release release;
-          asked.reserve(texts.size());
           for (std::size_t i = 0; i < texts.size(); ++i) {
             try {
-              asked.push_back(parse_asked(texts[i], names));
+              read_query(texts[i], names, static_cast<std::uint32_t>(i + 1), inputs);
             } catch (const py::value_error& e) {
               throw py::value_error("query " + std::to_string(i + 1) + ": " + e.what());
             }
@@ -367,16 +305,16 @@ PYBIND11_MODULE(_imset, m) {
         // memory than the dicts.
         constexpr std::size_t block = 256;
         const CollectorPaused paused;
-        py::list answers(asked.size());
+        py::list answers(inputs.queries.size());
         std::vector<nlohmann::ordered_json> objects;
-        for (std::size_t start = 0; start < asked.size(); start += block) {
-          const std::size_t end = std::min(asked.size(), start + block);
+        for (std::size_t start = 0; start < inputs.queries.size(); start += block) {
+          const std::size_t end = std::min(inputs.queries.size(), start + block);
           {
             const py::gil_scoped_release release;
+            Asker& asker = thread_asker(request, index);
             objects.clear();
-            for (std::size_t i = start; i < end; ++i) {
-              objects.push_back(json_asked(asked[i], static_cast<std::uint32_t>(i + 1), index, implied, by, seconds));
-            }
+            for (std::size_t i = start; i < end; ++i)
+              objects.push_back(answered(asker, inputs, inputs.queries[i]).json);
           }
           for (std::size_t i = start; i < end; ++i) answers[i] = to_python(objects[i - start]);
         }
@@ -389,14 +327,20 @@ PYBIND11_MODULE(_imset, m) {
       "implies",
       [](const py::object& premises, const py::object& statement, const py::object& variables,
          const py::object& time_limit, const std::string& rules) {
-        const double seconds = check_time_limit(time_limit);
-        const Rules by = rules_from(rules);
+        Request request;
+        request.rules = rules_from(rules);
+        request.time_limit = check_time_limit(time_limit);
         const ci::Variables names = variables_from(variables);
-        Query query{premises_from(premises, names), {statement_from(statement, names)}};
-        const int n = variable_count(query, names);
+        const Query query{premises_from(premises, names), {statement_from(statement, names)}};
         const std::shared_ptr<const RayIndex> index = loaded_rays();
         const py::gil_scoped_release release;
-        return implied_by(query, n == names.size() ? names : ci::Variables::digits(n), index, by, seconds);
+        bool implied = false;
+        Error refusal;
+        if (!thread_asker(request, index)
+                 .implies(query, answer_names(variable_count(query, names), names), implied, refusal)) {
+          raise(refusal);
+        }
+        return implied;
       },
       implies_doc, py::arg("premises"), py::arg("statement"), py::arg("variables") = py::none(),
       py::arg("time_limit") = py::none(), py::arg("rules") = "structural");
@@ -405,18 +349,19 @@ PYBIND11_MODULE(_imset, m) {
       "closure",
       [](const py::object& premises, const py::object& variables, const py::object& time_limit,
          const std::string& rules) {
-        const double seconds = check_time_limit(time_limit);
-        const Rules by = rules_from(rules);
+        Request request;
+        request.rules = rules_from(rules);
+        request.implied = true;
+        request.time_limit = check_time_limit(time_limit);
         const ci::Variables names = variables_from(variables);
-        const Query query{premises_from(premises, names), {}};
-        const int n = variable_count(query, names);
-        const ci::Variables over = n == names.size() ? names : ci::Variables::digits(n);
+        const QueryInputs inputs = statements_asked({premises_from(premises, names), {}}, names);
         const std::shared_ptr<const RayIndex> index = loaded_rays();
         std::vector<std::string> implied;
         {
           const py::gil_scoped_release release;
-          for (const ci::Statement& s : findings_of(query, over, index, false, true, by, seconds).implied) {
-            implied.push_back(ci::statement_text(s, over));
+          const SourcedQuery& query = inputs.queries.front();
+          for (const ci::Statement& s : answered(thread_asker(request, index), inputs, query).findings.implied) {
+            implied.push_back(ci::statement_text(s, inputs.variables[query.variables]));
           }
         }
         return implied;
@@ -430,7 +375,7 @@ PYBIND11_MODULE(_imset, m) {
         std::shared_ptr<const RayIndex> loaded;
         {
           const py::gil_scoped_release release;
-          loaded = load_index(path);
+          loaded = load_types(path);
         }
         const std::lock_guard lock(rays_mutex);
         current_rays = loaded;

@@ -17,15 +17,15 @@
 #include <vector>
 
 #include "core/findings.h"
-#include "core/inequality_answer.h"
 #include "core/responder.h"
 #include "language/query_sources.h"
 #include "rays/ray_index.h"
+#include "request/asker.h"
+#include "request/ray_types.h"
+#include "request/request.h"
 #include "status/error.h"
 #include "text/output.h"
-#include "writers/inequality_report.h"
 #include "writers/picture.h"
-#include "writers/report.h"
 
 namespace {
 
@@ -33,65 +33,42 @@ using namespace imset;
 using namespace imset::language;
 using namespace imset::rays;
 using namespace imset::core;
+using namespace imset::request;
 using namespace imset::writers;
 using Json = nlohmann::ordered_json;
 
 // What one ask asks for, from its options: the box's name, how many
-// answers get their text, certificates, the implied statements, the
-// seconds a query may take (0 for no limit), and the rules answering
-// (imset-query's --rules).
+// answers get their text, and the request (imset-query's --implied text
+// and --json lines at once; certify, implied, the time limit and the rules
+// as the page sets them).
 struct AskOptions {
   std::string source = "query";
   std::size_t texts = static_cast<std::size_t>(-1);
-  bool certify = false;
-  bool implied = true;
-  double time_limit = 0;
-  Rules rules = Rules::structural;
+  Request request = page_request();
+
+  static Request page_request() {
+    Request request;
+    request.implied = true;
+    request.beyond = true;
+    request.model = true;  // the picture and the JSON's "model"
+    request.text = true;
+    request.json = true;
+    return request;
+  }
 };
 
-AnswerSettings page_settings(const AskOptions& options) {
-  AnswerSettings settings;
-  settings.closure = options.implied;         // the JSON's "implied"
-  settings.implied_beyond = options.implied;  // the text's "implied:" line
-  settings.witness_holds = true;
-  settings.model = true;  // the picture and the JSON's "model"
-  settings.certify = options.certify;
-  settings.time_limit = options.time_limit;
-  settings.rules = options.rules;
-  return settings;
-}
+// The ray types the page loaded, and the askers answering from them (each
+// keeps scratch space and its LP engines between asks).
+std::shared_ptr<const RayIndex> rays;
+AskerCache askers;
 
-// The ray types the page loaded, and a responder for each choice of rules,
-// certify and implied (each keeps scratch space and its LP engines between
-// asks).
-std::unique_ptr<RayIndex> rays;
-std::array<std::unique_ptr<Responder>, 8> responders;
-
-Responder& responder_for(const AskOptions& options) {
-  std::unique_ptr<Responder>& responder = responders[(options.rules == Rules::semigraphoid ? 4U : 0U) +
-                                                     (options.certify ? 2U : 0U) + (options.implied ? 1U : 0U)];
-  if (!responder) {
-    responder = std::make_unique<Responder>(page_settings(options), [](Error& error) -> const RayIndex* {
-      error = input_error("the ray types are not loaded");
-      return rays.get();
-    });
-  }
-  responder->set_time_limit(options.time_limit);
-  return *responder;
-}
-
-// "" when the types at `path` are loaded, else why not.
+// The types at `path` loaded: {"loaded": records}, or {"error": message}.
 std::string load(const std::string& path) {
-  try {
-    auto index = std::make_unique<RayIndex>();
-    Error error;
-    if (!load_rays(path, *index, error)) return error_text(error);
-    rays = std::move(index);
-    for (std::unique_ptr<Responder>& responder : responders) responder.reset();
-    return "";
-  } catch (const std::bad_alloc&) {
-    return "out of memory while loading the ray types";
-  }
+  Error error;
+  std::shared_ptr<const RayIndex> loaded = load_ray_types(path, error);
+  if (!loaded) return Json{{"error", error_text(error)}}.dump();
+  rays = std::move(loaded);
+  return Json{{"loaded", rays->record_count()}}.dump();
 }
 
 // A source name is one file name: it names the box in messages.
@@ -173,28 +150,14 @@ std::string reply_with_answers(const Json& reply, const std::string& answers) {
   return text + "}";
 }
 
-// An information inequality's answer, as imset-query's; false after a
-// refusal.
-bool answer_inequality(const QueryInputs& inputs, const SourcedQuery& query, const AskOptions& options,
-                       Responder& responder, Tally& tally, Json& reply, const AnswerSink& sink) {
-  InequalityFindings findings;
-  Error refusal;
-  const ci::Variables& variables = inputs.variables[query.variables];
-  if (!responder.prove(*query.inequality, variables, findings, refusal)) {
-    refuse(reply, refusal.status(), refusal_text(refusal, options.source, query.line));
-    return false;
-  }
-  count_inequality(tally, findings);
-  std::string words;
-  Output out(words);
-  if (tally.queries <= options.texts) {
-    print_text_inequality(out, inputs, query, findings, {});
-    out.flush();
-  }
-  const Json sets{{"holds", Json::array()}, {"fails", Json::array()}, {"certificates", Json::array()}};
-  sink(answer_text(json_inequality(options.source, query.line, *query.inequality, variables, findings, {}), words,
-                   sets));
-  return true;
+// The sets the page draws for an answer: its statements and its
+// certificates' terms (none for an inequality).
+Json answer_sets(const SourcedQuery& query, const request::Answer& answer) {
+  if (answer.inequality)
+    return Json{{"holds", Json::array()}, {"fails", Json::array()}, {"certificates", Json::array()}};
+  return Json{{"holds", masks(query.query.holds)},
+              {"fails", masks(query.query.fails)},
+              {"certificates", certificate_masks(answer.findings.certificates)}};
 }
 
 void answer_all(const std::string& text, const AskOptions& options, Json& reply, const Listeners& listeners) {
@@ -206,73 +169,80 @@ void answer_all(const std::string& text, const AskOptions& options, Json& reply,
     return;
   }
   if (inputs.queries.empty()) return refuse(reply, exit_status::bad_input, no_queries);
-  if (!rays) return refuse(reply, exit_status::failure, "internal error: the ray types are not loaded");
+  if (!rays) return refuse(reply, exit_status::bad_input, error_text(missing_rays_error()));
   reply["asked"] = inputs.queries.size();
 
-  Responder& responder = responder_for(options);
-  responder.report_progress(listeners.progress);
-  const TextDetails details{.implied = options.implied, .values = false, .certify = options.certify};
-  Tally tally;
+  Asker& asker = askers.asker_for(options.request, rays);
+  asker.report_progress(listeners.progress);
   std::string words;
   Output out(words);
   for (const SourcedQuery& query : inputs.queries) {
-    if (query.inequality) {
-      if (!answer_inequality(inputs, query, options, responder, tally, reply, listeners.answer)) return;
-      continue;
-    }
-    Findings findings;
+    request::Answer answer;
     Error refusal;
-    if (!responder.answer(query.query, inputs.variables[query.variables], findings, refusal)) {
+    words.clear();
+    const bool with_text = asker.tally().queries < options.texts;
+    if (!asker.answer(inputs, query, with_text ? &out : nullptr, answer, refusal)) {
       refuse(reply, refusal.status(), refusal_text(refusal, options.source, query.line));
       return;  // as imset-query, which stops there without its count
     }
-    count_answer(tally, findings);
-    words.clear();
-    if (tally.queries <= options.texts) {
-      print_text_answer(out, inputs, query, findings, details);
-      out.flush();
-    }
-    const ci::Variables& variables = inputs.variables[query.variables];
-    const Json sets{{"holds", masks(query.query.holds)},
-                    {"fails", masks(query.query.fails)},
-                    {"certificates", certificate_masks(findings.certificates)}};
-    listeners.answer(answer_text(
-        json_answer(options.source, query.line, query.query, variables, findings, options.certify), words, sets));
+    out.flush();
+    listeners.answer(answer_text(answer.json, words, answer_sets(query, answer)));
   }
   words.clear();
-  print_text_tally(out, tally);
+  asker.write_tally(out);
   out.flush();
   reply["tally"] = words.substr(0, words.size() - 1);  // without its line end
 }
 
-// The options object read into `options`; "" when it is good, else why not.
-std::string read_options(const std::string& text, AskOptions& options) {
+// A flag of the options object into `flag`; false with the reason if it
+// is not true or false.
+bool read_flag(const Json& settings, const char* name, bool& flag, Error& error) {
+  if (!settings.contains(name)) return true;
+  if (!settings[name].is_boolean()) {
+    error = input_error(std::string("\"") + name + "\" must be true or false");
+    return false;
+  }
+  flag = settings[name];
+  return true;
+}
+
+// The options object read into `options`; false with the reason if it is
+// not one the page could have sent. (Json's own checks, not its
+// exceptions: the page's input never throws.)
+bool read_options(const std::string& text, AskOptions& options, Error& error) {
   const Json settings = Json::parse(text.empty() ? "{}" : text, nullptr, false);
-  if (settings.is_discarded() || !settings.is_object()) return "the options are not a JSON object";
+  if (settings.is_discarded() || !settings.is_object()) {
+    error = input_error("the options are not a JSON object");
+    return false;
+  }
   if (settings.contains("source")) options.source = settings["source"].is_string() ? settings["source"] : "";
-  if (!valid_source_name(options.source)) return "the source must be a file name, without '/'";
+  if (!valid_source_name(options.source)) {
+    error = input_error("the source must be a file name, without '/'");
+    return false;
+  }
   // How many answers get their text: a page that lays out the first few
   // of a large batch need not have the rest written.
   if (settings.contains("texts") && settings["texts"].is_number_unsigned()) options.texts = settings["texts"];
-  for (const auto& [name, flag] : {std::pair{"certify", &options.certify}, std::pair{"implied", &options.implied}}) {
-    if (!settings.contains(name)) continue;
-    if (!settings[name].is_boolean()) return std::string("\"") + name + "\" must be true or false";
-    *flag = settings[name];
+  Request& request = options.request;
+  if (!read_flag(settings, "certify", request.certify, error) ||
+      !read_flag(settings, "implied", request.implied, error)) {
+    return false;
   }
+  request.beyond = request.implied;
   if (settings.contains("rules")) {
     const Json& rules = settings["rules"];
-    if (rules == "semigraphoid") {
-      options.rules = Rules::semigraphoid;
-    } else if (rules != "structural") {
-      return "\"rules\" must be \"structural\" or \"semigraphoid\"";
-    }
+    if (!read_rules(rules.is_string() ? rules.get<std::string>() : rules.dump(), request.rules, error)) return false;
   }
-  if (settings.contains("time_limit")) {
+  // No time limit is asked by giving none (or null).
+  if (settings.contains("time_limit") && !settings["time_limit"].is_null()) {
     const Json& limit = settings["time_limit"];
-    if (!limit.is_number() || limit.get<double>() < 0) return "\"time_limit\" must be a number of seconds, 0 or more";
-    options.time_limit = limit;
+    if (!limit.is_number() || !read_time_limit(limit.get<double>(), error)) {
+      error = input_error("\"time_limit\": give a positive number of seconds, or null for none");
+      return false;
+    }
+    request.time_limit = limit;
   }
-  return "";
+  return true;
 }
 
 // One ask, each answer handed to `sink`; the reply without the answers.
@@ -280,9 +250,8 @@ Json ask_into(const std::string& text, const std::string& options_text, const Li
   try {
     Json reply = new_reply();
     AskOptions options;
-    const std::string fault = read_options(options_text, options);
-    if (!fault.empty()) {
-      refuse(reply, exit_status::bad_input, fault);
+    if (Error fault; !read_options(options_text, options, fault)) {
+      refuse(reply, fault.status(), fault.message);
     } else {
       answer_all(text, options, reply, listeners);
     }
@@ -306,9 +275,10 @@ Json ask_into(const std::string& text, const std::string& options_text, const Li
 // "query"), "texts" how many answers get their text (default all; the
 // others have ""), "certify" (default false) adds the certificates as
 // imset-query's --certify does, "implied" (default true) asks for the
-// implied statements, "time_limit" gives each query that many seconds (0,
-// the default, for no limit), "rules" ("structural", the default, or
-// "semigraphoid") answers as imset-query's --rules does.
+// implied statements (imset-query's --implied), "time_limit" gives each
+// query that many seconds (none, the default, or null for no limit),
+// "rules" ("structural", the default, or "semigraphoid") answers as
+// imset-query's --rules does.
 std::string ask(const std::string& text, const std::string& options) {
   std::string answers;
   const Json reply = ask_into(text, options, {[&](const std::string& answer) { append_answer(answers, answer); }, {}});

@@ -202,7 +202,7 @@ void print_json_inequality(Output& out, const language::QueryInputs& inputs, con
   const nlohmann::ordered_json object =
       json_inequality(inputs.sources[query.source].name, query.line, *query.inequality,
                       inputs.variables[query.variables], findings, details);
-  out.write_text(object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  out.write_text(json_line(object));
   out.write_char('\n');
 }
 

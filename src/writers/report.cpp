@@ -322,7 +322,8 @@ void print_text_tally(Output& out, const core::Tally& tally) {
 }
 
 nlohmann::ordered_json json_answer(const std::string& source, std::uint32_t line, const language::Query& query,
-                                   const ci::Variables& variables, const core::Findings& findings, bool certify) {
+                                   const ci::Variables& variables, const core::Findings& findings,
+                                   JsonDetails details) {
   nlohmann::ordered_json witness = nlohmann::ordered_json::array();
   for (const std::uint32_t r : findings.witness_rays) witness.push_back(json_ray(*findings.index, r));
   nlohmann::ordered_json object = {
@@ -351,21 +352,25 @@ nlohmann::ordered_json json_answer(const std::string& source, std::uint32_t line
     for (const lp::Integer& v : *findings.model) values.push_back(json_integer(v));
     object["model"] = {{"values", std::move(values)}};
   }
-  if (certify) {
+  if (details.certify) {
     const ci::Variables names = certificate_names(variables);
     nlohmann::ordered_json certificates = nlohmann::ordered_json::array();
     for (const trust::Certificate& c : findings.certificates) certificates.push_back(json_certificate(c, names));
     object["certificates"] = std::move(certificates);
   }
+  if (details.beyond) object["beyond"] = json_statements(findings.implied_beyond, variables);
   return object;
 }
 
-void print_json_answer(Output& out, const language::QueryInputs& inputs, const language::SourcedQuery& query,
-                       const core::Findings& findings, bool certify) {
-  const nlohmann::ordered_json object = json_answer(inputs.sources[query.source].name, query.line, query.query,
-                                                    inputs.variables[query.variables], findings, certify);
+std::string json_line(const nlohmann::ordered_json& value) {
   // Replace, not throw, should a source name not be UTF-8.
-  out.write_text(object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void print_json_answer(Output& out, const language::QueryInputs& inputs, const language::SourcedQuery& query,
+                       const core::Findings& findings, JsonDetails details) {
+  out.write_text(json_line(json_answer(inputs.sources[query.source].name, query.line, query.query,
+                                       inputs.variables[query.variables], findings, details)));
   out.write_char('\n');
 }
 

@@ -28,12 +28,21 @@ void print_text_answer(Output& out, const language::QueryInputs& inputs, const l
                        const core::Findings& findings, TextDetails details);
 void print_text_tally(Output& out, const core::Tally& tally);
 
+struct JsonDetails {
+  bool certify = false;  // the certificates
+  bool beyond = false;   // the maximal implied statements beyond the premises
+};
+
+// One line: the query's JSON object.
 void print_json_answer(Output& out, const language::QueryInputs& inputs, const language::SourcedQuery& query,
-                       const core::Findings& findings, bool certify);
+                       const core::Findings& findings, JsonDetails details);
 
 // The object print_json_answer prints, for a query from `source`, `line`.
 nlohmann::ordered_json json_answer(const std::string& source, std::uint32_t line, const language::Query& query,
-                                   const ci::Variables& variables, const core::Findings& findings, bool certify);
+                                   const ci::Variables& variables, const core::Findings& findings, JsonDetails details);
+
+// A JSON value as one line of text (bytes that are not UTF-8 replaced).
+std::string json_line(const nlohmann::ordered_json& value);
 
 // "NAME:LINE" of a query, or "-e N".
 void write_source(Output& out, const language::QueryInputs& inputs, const language::SourcedQuery& query);

@@ -134,7 +134,7 @@ TEST(SemigraphoidAgainstStructural, WeakerFromFourVariables) {
 TEST(SemigraphoidAnswers, ForcedImpliedAndCertified) {
   imset::core::AnswerSettings settings;
   settings.rules = imset::core::Rules::semigraphoid;
-  settings.closure = true;
+  settings.implied = true;
   settings.certify = true;
   imset::core::Responder responder(settings, [](imset::Error&) { return nullptr; });
   imset::language::Query query;
@@ -172,11 +172,12 @@ TEST(RulesFirst, SameAnswersAsTheLpAlone) {
     imset::language::Query query;
     query.holds = random_premises(6, 2 + round % 3, random);
     query.fails = random_premises(6, 1 + round % 2, random);
-    for (const bool closure : {false, true}) {
+    for (const bool implied : {false, true}) {
       imset::core::LpAnswer fast;
       imset::core::LpAnswer plain;
-      with_rules.answer(query, 6, {closure, false, std::nullopt, true}, fast);
-      lp_alone.answer(query, 6, {closure, false, std::nullopt, false}, plain);
+      imset::Error refusal;
+      ASSERT_TRUE(with_rules.answer(query, 6, {implied, false, std::nullopt, true}, fast, refusal)) << refusal.message;
+      ASSERT_TRUE(lp_alone.answer(query, 6, {implied, false, std::nullopt, false}, plain, refusal)) << refusal.message;
       ASSERT_FALSE(fast.timed_out || plain.timed_out);
       EXPECT_EQ(fast.verdict, plain.verdict) << "round " << round;
       EXPECT_EQ(fast.forced, plain.forced) << "round " << round;

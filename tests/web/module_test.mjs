@@ -40,8 +40,9 @@ function native(name, text, flags) {
 
 function ask(name, text, more = {}) { return JSON.parse(module.ask(text, JSON.stringify({ source: name, ...more }))); }
 
-// The JSON lines and the --implied text of every query in `text`, with
-// --certify when asked.
+// The JSON lines and the text of every query in `text` (the page asks for
+// the implied statements: imset-query's --implied), with --certify when
+// asked.
 function compareAnswers(name, text, { certify = false, rules = 'structural' } = {}) {
   const asked = ask(name, text, { certify, rules });
   if (asked.status !== 0) {
@@ -50,7 +51,7 @@ function compareAnswers(name, text, { certify = false, rules = 'structural' } = 
     return asked;
   }
   const flags = [...(certify ? ['--certify'] : []), '--rules', rules];
-  const json = native(name, text, ['--json', ...flags]);
+  const json = native(name, text, ['--json', '--implied', ...flags]);
   expectEqual(asked.answers.map((a) => JSON.stringify(a.json) + '\n').join(''), json.out, `${name} --json`);
   const words = native(name, text, ['--implied', ...flags]);
   expectEqual(asked.answers.map((a) => a.text).join('') + asked.tally + '\n', words.out, `${name} --implied`);
@@ -123,13 +124,13 @@ function randomInequalities(count, seed, n) {
   return lines.join('\n') + '\n';
 }
 
-const loaded = module.load('/no/such/types.txt');
-if (!loaded.includes('/no/such/types.txt')) {
+const loaded = JSON.parse(module.load('/no/such/types.txt'));
+if (!(loaded.error ?? '').includes('/no/such/types.txt')) {
   failures += 1;
   console.error(`FAIL a missing types file is not named: ${JSON.stringify(loaded)}`);
 }
 module.FS.writeFile('/extreme-rays-types.txt', fs.readFileSync(path.join(webDir, 'extreme-rays-types.txt')));
-expectEqual(module.load('/extreme-rays-types.txt'), '', 'loading the shipped types');
+expectEqual(module.load('/extreme-rays-types.txt'), '{"loaded":1319}', 'loading the shipped types');
 
 compareAnswers('example-queries.txt', fs.readFileSync(path.join(dataDir, 'example-queries.txt'), 'utf8'));
 compareAnswers('example-inequalities.txt', fs.readFileSync(path.join(dataDir, 'example-inequalities.txt'), 'utf8'));

@@ -135,7 +135,7 @@
       implied: impliedBox.checked,
       certify: certifyBox.checked,
       rules: semigraphoidBox.checked ? 'semigraphoid' : 'structural',
-      timeLimit: Number.isFinite(timeLimit) && timeLimit > 0 ? timeLimit : 0,
+      timeLimit: Number.isFinite(timeLimit) && timeLimit > 0 ? timeLimit : null,
     });
     remember(text);
     if (!status.classList.contains('failed')) {

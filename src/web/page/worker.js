@@ -17,8 +17,8 @@ const ready = (async () => {
   });
   const module = await createImsetModule();
   module.FS.writeFile('/extreme-rays-types.txt', new Uint8Array(await types));
-  const message = module.load('/extreme-rays-types.txt');
-  if (message) throw new Error(message);
+  const loaded = JSON.parse(module.load('/extreme-rays-types.txt'));
+  if (loaded.error) throw new Error(loaded.error);
   return module;
 })();
 
