@@ -282,6 +282,7 @@ class AnswerPrinter {
                        : core::refusal_text(refusal, inputs.sources[query.source].name, query.line));
       return refusal.status();
     }
+    request::count(tally_, answer);
     if (options_.json) {
       out_.write_text(writers::json_line(answer.json));
       out_.write_char('\n');
@@ -289,7 +290,7 @@ class AnswerPrinter {
     return options_.svg_folder.empty() || answer.inequality ? 0 : draw(inputs, query, answer.findings);
   }
 
-  std::size_t answered() const { return asker_.tally().queries; }
+  std::size_t answered() const { return tally_.queries; }
 
   // The witness into the --svg folder, if there is one; 0, or 1 after
   // saying why it could not be written.
@@ -311,7 +312,7 @@ class AnswerPrinter {
   }
 
   void finish() {
-    if (!options_.json) asker_.write_tally(out_);
+    if (!options_.json) writers::print_text_tally(out_, tally_);
     out_.flush();
   }
 
@@ -334,6 +335,7 @@ class AnswerPrinter {
   std::shared_ptr<const rays::RayIndex> index_;
   bool rays_failed_ = false;
   request::Asker asker_;
+  core::Tally tally_;
   Output& out_;
 };
 

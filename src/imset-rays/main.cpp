@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "imset-rays/rays.h"
+#include "status/exit_status.h"
 
 #ifndef IMSET_VERSION
 #error "IMSET_VERSION must be defined by the build"
@@ -20,8 +21,9 @@
 
 namespace {
 
-constexpr int exit_failure = 1;
-constexpr int exit_usage = 2;
+using imset::exit_status::bad_input;
+using imset::exit_status::failure;
+using imset::exit_status::success;
 
 void print_usage(std::ostream& out) {
   out << "Usage: imset-rays [--types] [-o FILE]\n"
@@ -47,14 +49,14 @@ void print_usage(std::ostream& out) {
 // is a failure like any other, not a silent success.
 int finish_standard_output() {
   std::cout.flush();
-  if (std::cout) return 0;
+  if (std::cout) return success;
   std::cerr << "imset-rays: writing the output failed\n";
-  return exit_failure;
+  return failure;
 }
 
 int usage_error(const std::string& message) {
   std::cerr << "imset-rays: " << message << "\nTry 'imset-rays --help' for more information.\n";
-  return exit_usage;
+  return bad_input;
 }
 
 void write_records(std::ostream& out, const std::vector<imset::SetFunction>& records) {
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
     file.open(partial_path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!file) {
       std::cerr << "imset-rays: cannot open output file '" << partial_path << "' for writing\n";
-      return exit_failure;
+      return failure;
     }
   }
   std::ostream& out = have_output_path ? static_cast<std::ostream&>(file) : std::cout;
@@ -122,7 +124,7 @@ int main(int argc, char** argv) {
       file.close();
       (void)std::remove(partial_path.c_str());  // best effort: nothing else to do if it fails
     }
-    return exit_failure;
+    return failure;
   };
 
   std::vector<imset::SetFunction> records;
@@ -160,5 +162,5 @@ int main(int argc, char** argv) {
       return fail("cannot replace '" + output_path + "' with the finished output");
     }
   }
-  return 0;
+  return success;
 }

@@ -31,7 +31,6 @@ bool Asker::answer(const language::QueryInputs& inputs, const language::SourcedQ
   answer.inequality = query.inequality != nullptr;
   if (answer.inequality) {
     if (!responder_.prove(*query.inequality, variables, answer.proved, refusal)) return false;
-    core::count_inequality(tally_, answer.proved);
     const writers::ProofDetails details{request_.latex};
     if (request_.text && text != nullptr) writers::print_text_inequality(*text, inputs, query, answer.proved, details);
     if (request_.json) {
@@ -40,7 +39,6 @@ bool Asker::answer(const language::QueryInputs& inputs, const language::SourcedQ
     return true;
   }
   if (!responder_.answer(query.query, variables, answer.findings, refusal)) return false;
-  core::count_answer(tally_, answer.findings);
   if (request_.text && text != nullptr) {
     writers::print_text_answer(*text, inputs, query, answer.findings,
                                {request_.beyond, request_.values, request_.certify});
@@ -56,7 +54,13 @@ bool Asker::implies(const language::Query& query, const ci::Variables& variables
   return responder_.implies(query, variables, implied, refusal);
 }
 
-void Asker::write_tally(Output& out) const { writers::print_text_tally(out, tally_); }
+void count(core::Tally& tally, const Answer& answer) {
+  if (answer.inequality) {
+    core::count_inequality(tally, answer.proved);
+  } else {
+    core::count_answer(tally, answer.findings);
+  }
+}
 
 Asker& AskerCache::asker_for(const Request& request, std::shared_ptr<const rays::RayIndex> rays) {
   if (rays) std::erase_if(held_, [&](const Held& h) { return h.rays && h.rays != rays; });

@@ -1,8 +1,8 @@
 // One request's answers: every front end makes an Asker from its Request
 // and hands it each query it read. The Asker answers through the core's
-// Responder (the engine chosen, the answer checked), counts the answer in
-// the closing tally and writes it as the request asks: text into an
-// Output, a JSON object, or both.
+// Responder (the engine chosen, the answer checked) and writes the answer
+// as the request asks: text into an Output, a JSON object, or both. The
+// closing tally is the run's own (count).
 #pragma once
 
 #include <memory>
@@ -34,28 +34,27 @@ class Asker {
   Asker(const Request& request, core::RaySource rays);
 
   const Request& request() const { return request_; }
-  const core::Tally& tally() const { return tally_; }
   void set_time_limit(double seconds);
   // Told before each step of the LP engine's questions (empty: none).
   void report_progress(const implication::Progress& progress) { responder_.report_progress(progress); }
 
-  // Answers `query`, read into `inputs`: the findings checked, counted in
-  // the tally, written as text into `text` (when the request asks for text
-  // and `text` is not null) and as JSON into answer.json. False with the
-  // reason the query got no answer.
+  // Answers `query`, read into `inputs`: the findings checked, written as
+  // text into `text` (when the request asks for text and `text` is not
+  // null) and as JSON into answer.json. False with the reason the query got
+  // no answer.
   bool answer(const language::QueryInputs& inputs, const language::SourcedQuery& query, Output* text, Answer& answer,
               Error& refusal);
   // Whether the query's premises imply its one "-" statement: the closure
   // alone, without a witness, where the rays answer.
   bool implies(const language::Query& query, const ci::Variables& variables, bool& implied, Error& refusal);
-  // The closing count, as text.
-  void write_tally(Output& out) const;
 
  private:
   Request request_;
   core::Responder responder_;
-  core::Tally tally_;
 };
+
+// Counts one answer in a run's closing tally.
+void count(core::Tally& tally, const Answer& answer);
 
 // Askers kept between calls, one per request (the time limit aside) and
 // set of rays: each keeps the engines' scratch space and LPs. A front end

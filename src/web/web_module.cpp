@@ -26,6 +26,7 @@
 #include "status/error.h"
 #include "text/output.h"
 #include "writers/picture.h"
+#include "writers/report.h"
 
 namespace {
 
@@ -174,22 +175,24 @@ void answer_all(const std::string& text, const AskOptions& options, Json& reply,
 
   Asker& asker = askers.asker_for(options.request, rays);
   asker.report_progress(listeners.progress);
+  Tally tally;
   std::string words;
   Output out(words);
   for (const SourcedQuery& query : inputs.queries) {
     request::Answer answer;
     Error refusal;
     words.clear();
-    const bool with_text = asker.tally().queries < options.texts;
+    const bool with_text = tally.queries < options.texts;
     if (!asker.answer(inputs, query, with_text ? &out : nullptr, answer, refusal)) {
       refuse(reply, refusal.status(), refusal_text(refusal, options.source, query.line));
       return;  // as imset-query, which stops there without its count
     }
     out.flush();
+    count(tally, answer);
     listeners.answer(answer_text(answer.json, words, answer_sets(query, answer)));
   }
   words.clear();
-  asker.write_tally(out);
+  print_text_tally(out, tally);
   out.flush();
   reply["tally"] = words.substr(0, words.size() - 1);  // without its line end
 }

@@ -4,7 +4,9 @@ import concurrent.futures
 import json
 import os
 import random
+import shutil
 import subprocess
+import sys
 
 import pytest
 
@@ -55,7 +57,7 @@ def random_queries(seed, count):
     return queries
 
 
-def program_answers(queries, tmp_path):
+def program_answers(queries, tmp_path, flags=()):
     """imset-query --json on one file of the queries, digits first: a declaration holds to the end of the file."""
     order = sorted(range(len(queries)), key=lambda i: queries[i][0] is not None)
     lines = []
@@ -66,7 +68,8 @@ def program_answers(queries, tmp_path):
         lines.append(line)
     path = tmp_path / "queries.txt"
     path.write_text("\n".join(lines) + "\n")
-    out = subprocess.run([IMSET_QUERY, "-q", "--json", str(path)], check=True, capture_output=True, text=True).stdout
+    out = subprocess.run([IMSET_QUERY, "-q", "--json", *flags, str(path)], check=True, capture_output=True,
+                         text=True).stdout
     answers = [None] * len(queries)
     for i, text in zip(order, out.splitlines()):
         answers[i] = json.loads(text)
@@ -92,6 +95,32 @@ def test_answers_equal_the_programs(tmp_path):
     assert [a["line"] for a in got[:3]] == [1, 2, 3] and got[0]["source"] == "<python>"
     # Both outcomes occur, so the comparison says something about each.
     assert {a["structural"] for a in got} == {True, False}
+
+
+def test_implied_beyond_equals_the_programs(tmp_path):
+    # One request behind both: ask(implied=True) and imset-query --json --implied write "beyond" alike.
+    expected = program_answers(QUERIES[:120], tmp_path, ["--implied"])
+    got = imset.ask_many([as_string(q) for q in QUERIES[:120]], implied=True)
+    assert [without_place(a) for a in got] == [without_place(a) for a in expected]
+    assert any(a["beyond"] for a in got) and all("beyond" in a for a in got)
+
+
+def test_missing_ray_types_said_as_the_program_says_them(tmp_path):
+    # The module and imset-query copied where no shipped types are to be found: the same message, and
+    # ValueError for the program's status 2.
+    package = tmp_path / "imset"
+    shutil.copytree(os.path.dirname(imset.__file__), package, ignore=shutil.ignore_patterns("data", "__pycache__"))
+    program = tmp_path / "bin" / "imset-query"
+    program.parent.mkdir()
+    shutil.copy(IMSET_QUERY, program)
+    run = subprocess.run([str(program), "-q", "-e", "+0,1 -0,2"], capture_output=True, text=True)
+    assert run.returncode == 2 and run.stdout == ""
+    said = run.stderr.removeprefix("imset-query: ").rstrip("\n")
+    assert "ray types" in said
+    check = subprocess.run(
+        [sys.executable, "-c", "import imset\ntry:\n imset.ask('+0,1 -0,2')\nexcept ValueError as e:\n print(e)"],
+        cwd=tmp_path, env={**os.environ, "PYTHONPATH": str(tmp_path)}, capture_output=True, text=True)
+    assert check.stdout.rstrip("\n") == said, check.stderr
 
 
 def test_variables_argument_is_a_declaration():

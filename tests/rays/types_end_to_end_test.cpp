@@ -4,19 +4,16 @@
 
 #include <string>
 
-#include "run_program.h"
+#include "harness.h"
 
 namespace {
 
-using imset::rays::testing::read_whole_file;
-using imset::rays::testing::run_imset_rays;
-
 TEST(ImsetRaysEndToEnd, TypesOutputEqualsShippedFile) {
-  const std::string shipped = read_whole_file(std::string(IMSET_DATA_DIR) + "/extreme-rays-types.txt");
+  const std::string shipped = harness::read_file(std::string(IMSET_DATA_DIR) + "/extreme-rays-types.txt");
   ASSERT_FALSE(shipped.empty());
 
-  const auto run = run_imset_rays("--types");
-  EXPECT_EQ(run.exit_status, 0) << run.err;
+  const auto run = harness::run_command_with_stderr(harness::quoted(IMSET_RAYS) + " --types");
+  EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("done, 117978 extreme rays"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("1319 types"), std::string::npos) << run.err;
   // Compared as whole strings so a difference in blanks or line ends counts.

@@ -129,6 +129,18 @@ if (!(loaded.error ?? '').includes('/no/such/types.txt')) {
   failures += 1;
   console.error(`FAIL a missing types file is not named: ${JSON.stringify(loaded)}`);
 }
+// Asked without ray types, the module says what imset-query says where no
+// shipped types are to be found (a copy of it in a folder of its own).
+{
+  const copy = path.join(work, 'bin', 'imset-query');
+  fs.mkdirSync(path.dirname(copy));
+  fs.copyFileSync(program, copy);
+  fs.chmodSync(copy, 0o755);
+  const run = spawnSync(copy, ['-q', '-e', '+0,1 -0,2'], { encoding: 'utf8' });
+  const reply = ask('query', '+0,1 -0,2\n');
+  expectEqual(`${reply.status} ${reply.errors.join('; ')}`, `${run.status} ${run.stderr.replace(/^imset-query: /, '').trim()}`,
+              'no ray types');
+}
 module.FS.writeFile('/extreme-rays-types.txt', fs.readFileSync(path.join(webDir, 'extreme-rays-types.txt')));
 expectEqual(module.load('/extreme-rays-types.txt'), '{"loaded":1319}', 'loading the shipped types');
 
@@ -164,7 +176,7 @@ for (const [n, count] of [[6, 60], [7, 30], [8, 12]]) {
 for (const n of [5, 7, 9]) {
   compareAnswers(`rules-${n}.txt`, randomQueries(40, 300 + n, null, n, 10), { certify: n === 7, rules: 'semigraphoid' });
 }
-if (ask('bad-rules.txt', '+0,1', { rules: 'pearl' }).errors[0] !== '"rules" must be "structural" or "semigraphoid"') {
+if (ask('bad-rules.txt', '+0,1', { rules: 'pearl' }).errors[0] !== 'rules must be "structural" or "semigraphoid", not "pearl"') {
   failures += 1;
   console.error('FAIL an unknown "rules" option is not refused by name');
 }
