@@ -1,6 +1,6 @@
 // The LP engine's speed: one "-" statement and whole closures at 6, 8 and
 // 10 variables on seeded random premises, each answer certified exactly,
-// with LP counts, the time spent certifying, how often each exact route
+// with LP counts, the time spent certifying, how often each exact reading
 // was needed and the peak memory; and, given GLPK's own program, the same
 // questions side by side with it on the same LPs, in the same run.
 //
@@ -81,23 +81,23 @@ std::string query_text(const Query& q, int n) {
 }
 
 // What the engine did between two readings of its Stats.
-struct Routes {
+struct Readings {
   long lps, floating, failed, basis, rational, unanswered;
   double simplex, certify;
 };
 
-Routes routes(const Stats& before, const Stats& after) {
-  return Routes{after.lps - before.lps,
-                (after.models_float + after.certificates_float) - (before.models_float + before.certificates_float),
-                after.floating_failed - before.floating_failed,
-                (after.models_basis + after.certificates_basis) - (before.models_basis + before.certificates_basis),
-                (after.models_exact + after.certificates_exact) - (before.models_exact + before.certificates_exact),
-                after.unanswered_lps - before.unanswered_lps,
-                after.simplex_seconds - before.simplex_seconds,
-                after.certify_seconds - before.certify_seconds};
+Readings readings(const Stats& before, const Stats& after) {
+  return Readings{after.lps - before.lps,
+                  (after.models_float + after.certificates_float) - (before.models_float + before.certificates_float),
+                  after.floating_failed - before.floating_failed,
+                  (after.models_basis + after.certificates_basis) - (before.models_basis + before.certificates_basis),
+                  (after.models_exact + after.certificates_exact) - (before.models_exact + before.certificates_exact),
+                  after.unanswered_lps - before.unanswered_lps,
+                  after.simplex_seconds - before.simplex_seconds,
+                  after.certify_seconds - before.certify_seconds};
 }
 
-std::string routes_text(const Routes& r) {
+std::string readings_text(const Readings& r) {
   char text[320];
   std::snprintf(text, sizeof text,
                 "%ld LPs: %ld answered from the floating optimum, %ld failed their check and were answered %ld by the "
@@ -107,7 +107,7 @@ std::string routes_text(const Routes& r) {
 }
 
 void print_stats(const Stats& before, const Stats& after) {
-  std::printf("    %s\n", routes_text(routes(before, after)).c_str());
+  std::printf("    %s\n", readings_text(readings(before, after)).c_str());
 }
 
 // One "-" statement: do `premises` imply a random elementary target?
@@ -159,7 +159,7 @@ struct Row {
   std::string what;
   double ours = 0;    // seconds, median
   double glpsol = 0;  // seconds, median; 0 when not run
-  Routes routes{};
+  Readings readings{};
   std::string goal;
   bool met = false;
   double ratio = 0;  // the median of the ratios of runs made back to back
@@ -179,10 +179,10 @@ void whole_program(const std::string& glpsol, const std::string& program, int ru
     const Query query = random_query(six.ground(), 12, random);
     const std::string path = lp_path(6, q);
     six.write_lp(query.premises, query.target, path.c_str());
-    // The engine's route on the same query, in process, for the table.
+    // The engine's readings on the same query, in process, for the table.
     const Stats before = six.stats();
     six.closure(query.premises);
-    const Routes r = routes(before, six.stats());
+    const Readings r = readings(before, six.stats());
     std::vector<double> by_glpsol;
     std::vector<double> by_program;
     for (int run = 0; run < runs; ++run) {
@@ -217,14 +217,14 @@ void closures_against_glpsol(const std::string& glpsol, int runs, std::mt19937& 
     Engine(8).write_lp(query.premises, query.target, path.c_str());
     std::vector<double> by_glpsol;
     std::vector<double> by_engine;
-    Routes r{};
+    Readings r{};
     for (int run = 0; run < runs; ++run) {
       by_glpsol.push_back(time_process({glpsol, "--lp", path}));
       const auto start = Clock::now();
       Engine eight(8);
       eight.closure(query.premises);
       by_engine.push_back(since(start));
-      r = routes(Stats{}, eight.stats());
+      r = readings(Stats{}, eight.stats());
     }
     if (*std::min_element(by_glpsol.begin(), by_glpsol.end()) < 0) {
       std::fprintf(stderr, "lp_bench: glpsol failed on %s\n", path.c_str());
@@ -259,7 +259,7 @@ void ten_needing_an_lp(const std::string& glpsol, std::mt19937& random, std::vec
     const double seconds = since(start);
     if (answer.lps == 0) continue;
     ++found;
-    const Routes r = routes(before, ten.stats());
+    const Readings r = readings(before, ten.stats());
     Row row{"10",
             "one \"-\" statement needing an LP (" +
                 std::string(answer.verdict == Verdict::implied       ? "implied"
@@ -272,7 +272,7 @@ void ten_needing_an_lp(const std::string& glpsol, std::mt19937& random, std::vec
             "at most 2 s"};
     row.met = seconds <= 2.0;
     std::printf("N=10 query needing an LP (%d drawn): %s\n    %.3f s, %s\n", drawn, query_text(query, 10).c_str(),
-                seconds, routes_text(r).c_str());
+                seconds, readings_text(r).c_str());
     if (!glpsol.empty()) {
       const std::string path = lp_path(10, found);
       ten.write_lp(query.premises, query.target, path.c_str());
@@ -296,7 +296,7 @@ void print_table(const std::vector<Row>& table) {
       std::snprintf(glpsol, sizeof glpsol, "%.2f ms", 1e3 * row.glpsol);
       std::snprintf(ratio, sizeof ratio, "%.2f", row.ratio > 0 ? row.ratio : row.ours / row.glpsol);
     }
-    const Routes& r = row.routes;
+    const Readings& r = row.readings;
     std::printf("| %s | %s | %.2f ms | %s | %s | %ld | %.2f ms | %ld: %ld / %ld / %ld | %s | %s |\n", row.n.c_str(),
                 row.what.c_str(), 1e3 * row.ours, glpsol, ratio, r.lps, 1e3 * r.certify, r.failed, r.basis, r.rational,
                 r.unanswered, row.goal.c_str(), row.met ? "met" : "NOT met");

@@ -47,8 +47,8 @@ std::vector<Query> random_queries(std::size_t count, unsigned seed) {
   for (Query& query : queries) {
     for (int k = 1 + static_cast<int>(random() % 15); k > 0; --k) {
       const int p = static_cast<int>(random() % imset::elementary_count);
-      if (query.holds.contains(p) || query.fails.contains(p)) continue;
-      (random() % 2 == 0 ? query.holds : query.fails).insert(p);
+      if (query.premises.contains(p) || query.fails.contains(p)) continue;
+      (random() % 2 == 0 ? query.premises : query.fails).insert(p);
     }
   }
   return queries;
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     bool model = true;
     queries[i].fails.for_each([&](int f) {
       ++lps;
-      if (lp.implies(queries[i].holds, f)) model = false;
+      if (lp.implies(queries[i].premises, f)) model = false;
     });
     disagreements += model != structural[i] ? 1 : 0;
   }

@@ -10,7 +10,7 @@
 // at N = 12 and 16; the chain with one "-" statement at N = 12 (-a,l);
 // 20 random queries of 12 elementary premises and one "-" statement at
 // each N = 6..10. For each: the programs' wall time and peak memory (as
-// new processes), and in this process how many statements each route
+// new processes), and in this process how many statements each way
 // decided (rules, seed models, linear equations, marginals, LP), the LPs
 // and the most rows one had. --only CASE runs one case.
 #include <chrono>
@@ -100,24 +100,24 @@ using imset::bench::run_process;
 // How the statements were decided, in this process: by the rules, by the
 // convex seeds, by the linear equations along the premises' graph, by
 // models lifted from marginals, by the LP over all N (models and proofs).
-struct Routes {
+struct DecidedBy {
   long rules = 0, seeds = 0, linear = 0, marginal = 0, lp = 0, undecided = 0, lps = 0, rows = 0;
   double seconds = 0;
 };
 
-void count_refuted(Routes& routes, imset::implication::ModelSource source) {
+void count_refuted(DecidedBy& decided, imset::implication::ModelSource source) {
   using imset::implication::ModelSource;
-  ++(source == ModelSource::seeds      ? routes.seeds
-     : source == ModelSource::linear   ? routes.linear
-     : source == ModelSource::marginal ? routes.marginal
-                                       : routes.lp);
+  ++(source == ModelSource::seeds      ? decided.seeds
+     : source == ModelSource::linear   ? decided.linear
+     : source == ModelSource::marginal ? decided.marginal
+                                       : decided.lp);
 }
 
-Routes decide(const Case& c, double limit) {
+DecidedBy decide(const Case& c, double limit) {
   const auto start = Clock::now();
   const imset::lp::Deadline deadline =
       start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
-  Routes routes;
+  DecidedBy decided;
   imset::implication::Engine engine(c.n);
   imset::rules::SemigraphoidClosure rules(c.n);
   for (std::size_t q = 0; q < c.premises.size(); ++q) {
@@ -128,20 +128,20 @@ Routes decide(const Case& c, double limit) {
       const imset::implication::Closure closure = engine.closure(c.premises[q], deadline, derived);
       for (std::size_t e = 0; e < derived.size(); ++e) {
         if (derived[e] != 0) {
-          ++routes.rules;
+          ++decided.rules;
         } else if (closure.fate[e] == imset::implication::Closure::Fate::refuted) {
-          count_refuted(routes, closure.model_sources[static_cast<std::size_t>(closure.source[e])]);
+          count_refuted(decided, closure.model_sources[static_cast<std::size_t>(closure.source[e])]);
         } else if (closure.fate[e] == imset::implication::Closure::Fate::implied) {
-          ++routes.lp;
+          ++decided.lp;
         } else if (closure.fate[e] == imset::implication::Closure::Fate::undecided) {
-          ++routes.undecided;
+          ++decided.undecided;
         }
       }
-      routes.lps += closure.lps;
+      decided.lps += closure.lps;
     } else {
       const std::size_t target = rules.index(c.failing[q]);
       if (rules.derived(target)) {
-        ++routes.rules;
+        ++decided.rules;
         continue;
       }
       const imset::implication::Stats before = engine.stats();
@@ -149,21 +149,21 @@ Routes decide(const Case& c, double limit) {
       const imset::implication::Stats& after = engine.stats();
       using imset::implication::ModelSource;
       if (s.verdict == imset::implication::Verdict::undecided) {
-        ++routes.undecided;
+        ++decided.undecided;
       } else if (s.verdict == imset::implication::Verdict::implied) {
-        ++routes.lp;
+        ++decided.lp;
       } else {
-        count_refuted(routes, after.models_seeded > before.models_seeded       ? ModelSource::seeds
-                              : after.models_linear > before.models_linear     ? ModelSource::linear
-                              : after.models_marginal > before.models_marginal ? ModelSource::marginal
-                                                                               : ModelSource::lp);
+        count_refuted(decided, after.models_seeded > before.models_seeded       ? ModelSource::seeds
+                               : after.models_linear > before.models_linear     ? ModelSource::linear
+                               : after.models_marginal > before.models_marginal ? ModelSource::marginal
+                                                                                : ModelSource::lp);
       }
-      routes.lps += s.lps;
+      decided.lps += s.lps;
     }
   }
-  routes.rows = engine.stats().most_rows;
-  routes.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  return routes;
+  decided.rows = engine.stats().most_rows;
+  decided.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return decided;
 }
 
 std::string seconds_text(const Run& run) {
@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     const Run now = run_process({program, "-q", asked, "--time-limit", limit, path});
     const Run before =
         baseline.empty() || c.n > 12 ? Run{} : run_process({baseline, "-q", asked, "--time-limit", limit, path});
-    const Routes r = decide(c, std::stod(limit));
+    const DecidedBy r = decide(c, std::stod(limit));
     std::printf("| %s | %zu | %s | %s | %.2f s | %ld | %ld | %ld | %ld | %ld | %ld | %ld | %ld |\n", c.name.c_str(),
                 c.premises.size(), seconds_text(now).c_str(),
                 c.n > 12 ? "refused (N > 12)" : seconds_text(before).c_str(), r.seconds, r.rules, r.seeds, r.linear,

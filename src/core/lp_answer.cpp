@@ -22,7 +22,7 @@ const rules::SemigraphoidClosure& LpAnswerer::rules_closure(const language::Quer
     rules_.reset();  // the old one's memory is given back before the new one takes its own
     rules_ = std::make_unique<rules::SemigraphoidClosure>(n);
   }
-  rules_->close(query.holds);
+  rules_->close(query.premises);
   return *rules_;
 }
 
@@ -38,7 +38,7 @@ namespace {
 std::optional<trust::Certificate> checked_rule_certificate(const rules::SemigraphoidClosure& rules,
                                                            const language::Query& query, const ci::Statement& target) {
   trust::Certificate certificate = rule_certificate(rules, target);
-  if (!trust::check_certificate(rules.n(), certificate, query.holds, target)) return std::nullopt;
+  if (!trust::check_certificate(rules.n(), certificate, query.premises, target)) return std::nullopt;
   return certificate;
 }
 
@@ -91,7 +91,7 @@ bool answer_from_closure(const ci::GroundSet& ground, const language::Query& que
   }
   if (!answer.forced.empty()) {
     answer.verdict = implication::Verdict::implied;
-  } else if (trust::check_model(ground.n(), sum, query.holds, query.fails)) {
+  } else if (trust::check_model(ground.n(), sum, query.premises, query.fails)) {
     answer.verdict = implication::Verdict::not_implied;
     answer.model = std::move(sum);
   }
@@ -108,7 +108,7 @@ bool LpAnswerer::answer_structural(const language::Query& query, implication::En
     return false;
   }
   answer.by_rules = static_cast<long>(proved.size());
-  implication::Structural structural = lp.structural(query.holds, query.fails, request.deadline, proved);
+  implication::Structural structural = lp.structural(query.premises, query.fails, request.deadline, proved);
   answer.verdict = structural.verdict;
   answer.forced = structural.forced;
   answer.undecided = structural.undecided;
@@ -137,7 +137,7 @@ bool LpAnswerer::answer(const language::Query& query, int n, const LpRequest& re
     for (std::size_t e = 0; e < by_rules.size(); ++e) by_rules[e] = rules.derived(e) && !rules.given(e) ? 1 : 0;
     answer.by_rules = std::count(by_rules.begin(), by_rules.end(), 1);
   }
-  const implication::Closure closure = lp.closure(query.holds, request.deadline, by_rules);
+  const implication::Closure closure = lp.closure(query.premises, request.deadline, by_rules);
   const CertificateOf certificate_of = [&](int e) -> std::optional<trust::Certificate> {
     if (!by_rules.empty() && by_rules[static_cast<std::size_t>(e)] != 0) {
       return checked_rule_certificate(*rules_, query, lp.ground().elementary(e));
@@ -190,7 +190,7 @@ bool LpAnswerer::certify(const language::Query& query, int n, const std::vector<
                          lp::Deadline deadline, LpAnswer& answer) {
   answer = {};
   if (targets.empty()) return true;
-  const implication::Structural proof = engine(n).structural(query.holds, targets, deadline);
+  const implication::Structural proof = engine(n).structural(query.premises, targets, deadline);
   answer.lps = proof.lps;
   answer.timed_out = !proof.undecided.empty();
   if (proof.forced.size() != targets.size()) return false;

@@ -97,7 +97,7 @@ bool Responder::implies(const language::Query& query, const ci::Variables& varia
   // imset-query calls forced.
   const language::QueryRows rows = language::query_rows(query);
   const RowSet& parts = rows.failing.front();
-  implied = parts.is_subset_of(answerer_->implied_rows(rows.held, parts));
+  implied = parts.is_subset_of(answerer_->implied_rows(rows.premises, parts));
   return true;
 }
 
@@ -125,7 +125,7 @@ bool Responder::from_rays(const language::Query& query, const ci::Variables& var
   if (settings_.implied) {
     const RowSet implied = answer_.implied & language::rows_within(variables.all());
     implied.for_each([&](int p) { findings.implied.push_back(language::row_statement(p)); });
-    if (settings_.implied_beyond) findings.implied_beyond = maximal_beyond(implied, rows.held, variables.all());
+    if (settings_.implied_beyond) findings.implied_beyond = maximal_beyond(implied, rows.premises, variables.all());
   }
   if (!settings_.certify) return true;
   // The rays give no certificates: the LP engine proves what they found.
@@ -136,7 +136,7 @@ bool Responder::from_rays(const language::Query& query, const ci::Variables& var
     language::part_rows(query.fails[i]).for_each([&](int p) { targets.push_back(language::row_statement(p)); });
   }
   if (settings_.implied) {
-    ((answer_.implied & language::rows_within(variables.all())) - rows.held - forced_parts).for_each([&](int p) {
+    ((answer_.implied & language::rows_within(variables.all())) - rows.premises - forced_parts).for_each([&](int p) {
       targets.push_back(language::row_statement(p));
     });
   }
@@ -192,7 +192,7 @@ bool Responder::from_lp(const language::Query& query, const ci::Variables& varia
     if (settings_.implied_beyond && listed) {
       std::vector<char> zero(static_cast<std::size_t>(ground.elementary_count()));
       for (const ci::Statement& s : findings.implied) zero[static_cast<std::size_t>(ground.index(s))] = 1;
-      findings.implied_beyond = maximal_beyond(ground, zero, ground.part_marks(query.holds));
+      findings.implied_beyond = maximal_beyond(ground, zero, ground.part_marks(query.premises));
     }
   }
   findings.certificates = std::move(lp_answer_.certificates);

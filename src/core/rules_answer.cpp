@@ -21,7 +21,7 @@ std::vector<char> derived_marks(const rules::SemigraphoidClosure& closure) {
 bool add_certificate(const rules::SemigraphoidClosure& closure, const language::Query& query,
                      const ci::Statement& target, Findings& findings, Error& refusal) {
   trust::Certificate certificate = rule_certificate(closure, target);
-  if (!trust::check_certificate(closure.n(), certificate, query.holds, target)) {
+  if (!trust::check_certificate(closure.n(), certificate, query.premises, target)) {
     refusal = internal_error("a semigraphoid proof fails its check");
     return false;
   }
@@ -33,7 +33,7 @@ bool add_certificate(const rules::SemigraphoidClosure& closure, const language::
 
 bool answer_by_rules(rules::SemigraphoidClosure& closure, const language::Query& query, const RulesRequest& request,
                      Findings& findings, Error& refusal) {
-  closure.close(query.holds);
+  closure.close(query.premises);
   findings.rules = Rules::semigraphoid;
   for (std::size_t i = 0; i < query.fails.size(); ++i) {
     if (closure.holds(query.fails[i])) findings.forced.push_back(i);
@@ -67,7 +67,7 @@ bool answer_by_rules(rules::SemigraphoidClosure& closure, const language::Query&
   std::sort(findings.implied.begin(), findings.implied.end(), language::written_before);
   if (request.implied_beyond && listed) {
     const ci::GroundSet ground(closure.n());
-    findings.implied_beyond = maximal_beyond(ground, derived_marks(closure), ground.part_marks(query.holds));
+    findings.implied_beyond = maximal_beyond(ground, derived_marks(closure), ground.part_marks(query.premises));
   }
   return true;
 }

@@ -39,7 +39,7 @@ Engine::Engine(int n)
       columns_(std::make_unique<Columns>(ground_)),
       acceptance_(std::make_unique<Acceptance>(ground_, *columns_)),
       generated_rows_(n >= generated_rows_from),
-      shortcuts_(n >= shortcuts_from) {}
+      structured_seeds_(n >= structured_seeds_from) {}
 
 Engine::~Engine() = default;
 
@@ -53,7 +53,7 @@ std::optional<Refutation> Engine::accepted(trust::Values model, ModelSource sour
   std::optional<Refutation> refutation = acceptance_->model(std::move(model), question.asked, question);
   if (!refutation) return std::nullopt;
   refutation->source = source;
-  // Those of the LP are counted by the route that read them.
+  // Those of the LP are counted by the reading that took them.
   if (source == ModelSource::seeds) ++stats_.models_seeded;
   if (source == ModelSource::linear) ++stats_.models_linear;
   if (source == ModelSource::marginal) ++stats_.models_marginal;
@@ -68,7 +68,7 @@ Step Engine::next_step(Question& question) {
       return std::move(*refutation);
     }
   }
-  if (shortcuts_) {
+  if (structured_seeds_) {
     if (std::optional<Refutation> refutation = linear_refutation(question)) return std::move(*refutation);
     if (std::optional<Refutation> refutation = marginal_refutation(question)) return std::move(*refutation);
   }

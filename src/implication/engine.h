@@ -12,7 +12,7 @@
 // simplex solves it, each question from the standard basis and each LP
 // within it warm-started from the one before. Before any LP, sums of
 // convex functions of |S ∩ T| that vanish on the premises refute what they
-// can (and from shortcuts_from variables on, the routes below). The
+// can (and from structured_seeds_from variables on, the structured seeds below). The
 // floating solution only proposes: a positive optimum is turned into an
 // integer model, a zero one into an integer certificate from the duals,
 // and either is checked exactly (check.h) before it is believed. If neither
@@ -42,7 +42,7 @@ namespace imset::implication {
 // (linear_seeds.h), then each statement asked about over its marginal
 // (marginal.h). Below it the LP over all N is small, and the answers
 // printed stay those it gives.
-inline constexpr int shortcuts_from = 8;
+inline constexpr int structured_seeds_from = 8;
 
 class ImplicationLp;
 class Acceptance;
@@ -51,7 +51,7 @@ struct Columns;
 enum class Verdict { implied, not_implied, undecided };
 
 // How the answers were obtained, summed over an engine's life. Each LP
-// that reaches an optimum is answered by the first of three routes whose
+// that reaches an optimum is answered by the first of three readings whose
 // answer passes its exact check: the floating solution read as fractions,
 // the final basis solved in rationals, GLPK's rational simplex.
 struct Stats {
@@ -66,7 +66,7 @@ struct Stats {
   long exact_runs = 0;  // rational simplex runs, after the basis's answers failed their checks too
   long models_exact = 0;
   long certificates_exact = 0;
-  long unanswered_lps = 0;   // LPs that gave no checked answer: stopped short, or every route failed
+  long unanswered_lps = 0;   // LPs that gave no checked answer: stopped short, or every reading failed
   long models_linear = 0;    // models of linear equations along the premises' graph
   long models_marginal = 0;  // models lifted from a marginal's question
   long marginal_lps = 0;     // LPs run on marginals
@@ -83,7 +83,7 @@ struct Closure {
   std::vector<int> source;            // model or proof index; -1 for premises and statements proved before
   std::vector<trust::Values> models;  // checked: zero on the premises
   std::vector<ModelSource> model_sources;
-  std::vector<trust::JointCertificate> proofs;  // checked
+  std::vector<trust::JointCertificate> certificates;  // checked
   long lps = 0;
   bool timed_out = false;
 
@@ -123,11 +123,11 @@ class Engine {
   // Every elementary row in the LP, or only those generated (the default
   // from generated_rows_from variables on); before the first LP.
   void use_generated_rows(bool generated) { generated_rows_ = generated; }
-  // The routes before the LP over all N (linear equations, marginals), or
-  // none (the default from shortcuts_from variables on).
-  void use_shortcuts(bool shortcuts) { shortcuts_ = shortcuts; }
+  // The structured seeds before the LP over all N (linear equations,
+  // marginals), or none (the default from structured_seeds_from variables on).
+  void use_structured_seeds(bool seeds) { structured_seeds_ = seeds; }
   // Pass over the floating proposals as if they had failed their checks,
-  // so that every answer comes from the exact routes (to test them).
+  // so that every answer comes from the exact readings (to test them).
   void skip_floating_proposals(bool skip) { skip_floating_ = skip; }
   // Pass over the exact basis solve too: the rational simplex alone.
   void skip_basis_solve(bool skip) { skip_basis_ = skip; }
@@ -139,7 +139,7 @@ class Engine {
   void report_progress(Progress progress) { progress_ = std::move(progress); }
 
   // Every elementary statement implied by the premises, each with a
-  // certificate, and a model for every other one: witnesses race proofs.
+  // certificate, and a model for every other one: witnesses race certificates.
   // `proved_before` marks, by elementary index, statements the caller has
   // proved implied already (by the semigraphoid rules): they are implied
   // and not asked about.
@@ -186,7 +186,7 @@ class Engine {
   // Maximise Σ <m,u_e> over e in `rows` (none a premise), each at most 1;
   // a model's positive rows are looked for among question.asked.
   Step solve(const std::vector<int>& rows, const Question& question);
-  // The first checked answer the routes (routes.h) read from the optimum.
+  // The first checked answer a reading (readings.h) takes from the optimum.
   Step read_optimum(const std::vector<int>& rows, const Question& question);
 
   ci::GroundSet ground_;
@@ -197,7 +197,7 @@ class Engine {
   std::unique_ptr<Acceptance> acceptance_;
   Stats stats_;
   bool generated_rows_;
-  bool shortcuts_;
+  bool structured_seeds_;
   bool dual_ = false;
   bool skip_floating_ = false;
   bool skip_basis_ = false;

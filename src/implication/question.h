@@ -28,7 +28,7 @@ struct Refutation {
   ModelSource source = ModelSource::lp;
 };
 
-// Neither route gave an answer that passed its check, or time ran out.
+// No reading gave an answer that passed its check, or time ran out.
 struct Undecided {};
 
 // A checked answer that may leave the engine.

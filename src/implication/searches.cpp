@@ -17,7 +17,7 @@ trust::Certificate Closure::certificate(const ci::GroundSet& ground, int e) cons
   if (fate[i] == Fate::premise) return trivial_certificate(ground.elementary(e));
   if (fate[i] != Fate::implied) throw std::logic_error("no certificate: the statement is not implied");
   if (source[i] < 0) throw std::logic_error("no certificate: the statement was proved before the LP");
-  return proofs[static_cast<std::size_t>(source[i])].for_target(ground.elementary(e));
+  return certificates[static_cast<std::size_t>(source[i])].for_target(ground.elementary(e));
 }
 
 const trust::Values* Closure::witness(int e) const {
@@ -56,9 +56,9 @@ void ClosureSearch::proved(trust::JointCertificate& certificate) {
   for (const trust::Term& t : certificate.targets) {
     const auto e = static_cast<std::size_t>(ground_.index(t.part));
     closure_.fate[e] = Closure::Fate::implied;
-    closure_.source[e] = static_cast<int>(closure_.proofs.size());
+    closure_.source[e] = static_cast<int>(closure_.certificates.size());
   }
-  closure_.proofs.push_back(std::move(certificate));
+  closure_.certificates.push_back(std::move(certificate));
   drop_decided();
 }
 

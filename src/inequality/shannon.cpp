@@ -74,7 +74,7 @@ std::optional<trust::Values> basis_counterexample(ShannonLp& lp, const lp::Basis
   return either_sign(lp, std::move(h), form);
 }
 
-// Whether the optimum, read by one route, answers; the outcome filled in.
+// Whether the optimum, read one way, answers; the outcome filled in.
 bool read_optimum(ShannonLp& lp, const trust::Form& form, ShannonOutcome& out, bool prefer_proof) {
   const auto take_proof = [&](std::optional<trust::ShannonProof> proof) {
     if (!proof) return false;

@@ -82,8 +82,8 @@ bool parse_query_line(std::string_view line, ci::Variables& variables, Query& qu
       error.column += i + 1;
       return false;
     }
-    std::vector<ci::Statement>& same = sign == '+' ? query.holds : query.fails;
-    const std::vector<ci::Statement>& other = sign == '+' ? query.fails : query.holds;
+    std::vector<ci::Statement>& same = sign == '+' ? query.premises : query.fails;
+    const std::vector<ci::Statement>& other = sign == '+' ? query.fails : query.premises;
     if (std::find(other.begin(), other.end(), statement) != other.end()) {
       error = input_error(ci::statement_text(statement, variables) + " is asked to hold and to fail", i + 1);
       return false;
@@ -116,14 +116,14 @@ bool parse_line(std::string_view line, ci::Variables& variables, Query& query,
 }
 
 void canonicalise(Query& query) {
-  std::sort(query.holds.begin(), query.holds.end(), written_before);
+  std::sort(query.premises.begin(), query.premises.end(), written_before);
   std::sort(query.fails.begin(), query.fails.end(), written_before);
 }
 
 int variable_count(const Query& query, const ci::Variables& variables) {
   if (variables.declared()) return variables.size();
   ci::Mask named = 0;
-  for (const auto* list : {&query.holds, &query.fails}) {
+  for (const auto* list : {&query.premises, &query.fails}) {
     for (const ci::Statement& s : *list) named |= s.elements();
   }
   return std::max(ci::least_digits, static_cast<int>(std::bit_width(named)));
@@ -131,7 +131,7 @@ int variable_count(const Query& query, const ci::Variables& variables) {
 
 QueryRows query_rows(const Query& query) {
   QueryRows rows;
-  for (const ci::Statement& s : query.holds) rows.held = rows.held | part_rows(s);
+  for (const ci::Statement& s : query.premises) rows.premises = rows.premises | part_rows(s);
   rows.failing.reserve(query.fails.size());
   for (const ci::Statement& s : query.fails) rows.failing.push_back(part_rows(s));
   return rows;
@@ -146,7 +146,7 @@ std::string query_text(const Query& query, const ci::Variables& variables) {
       text += ci::statement_text(s, variables);
     }
   };
-  add(query.holds, '+');
+  add(query.premises, '+');
   add(query.fails, '-');
   return text;
 }

@@ -23,14 +23,14 @@ namespace imset::language {
 
 // The statements in canonical order (see canonicalise), none twice.
 struct Query {
-  std::vector<ci::Statement> holds;
-  std::vector<ci::Statement> fails;
+  std::vector<ci::Statement> premises;  // the "+" statements
+  std::vector<ci::Statement> fails;     // the "-" statements
   bool operator==(const Query&) const = default;
 };
 
 // A query on the five-element rows: what the rays answer.
 struct QueryRows {
-  RowSet held;                  // every part of every "+" statement
+  RowSet premises;              // every part of every "+" statement
   std::vector<RowSet> failing;  // the parts of each "-" statement: one of them must be nonzero
 };
 

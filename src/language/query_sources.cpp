@@ -261,7 +261,7 @@ void add_vector_file(const std::string& path, QueryInputs& inputs) {
       inputs.warnings.push_back(warning.append("); read as imset-check reads it"));
     }
     Query query;
-    rows_with_code(codes, code_zero).for_each([&](int p) { query.holds.push_back(row_statement(p)); });
+    rows_with_code(codes, code_zero).for_each([&](int p) { query.premises.push_back(row_statement(p)); });
     rows_with_code(codes, code_nonzero).for_each([&](int p) { query.fails.push_back(row_statement(p)); });
     inputs.queries.push_back({std::move(query), nullptr, source, static_cast<std::uint32_t>(v + 1), 0});
   }

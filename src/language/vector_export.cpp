@@ -12,7 +12,7 @@ bool writable_as_vector(const Query& query, const ci::Variables& variables, Erro
       fault = input_error(name + " fails when any one of its parts does, which a vector cannot ask");
       return false;
     }
-    if (rows.failing[i].is_subset_of(rows.held)) {
+    if (rows.failing[i].is_subset_of(rows.premises)) {
       fault = input_error(name + " is a part of a + statement");
       return false;
     }
@@ -27,7 +27,7 @@ void print_vectors(Output& out, const QueryInputs& inputs) {
     for (const RowSet& group : rows.failing) failing = failing | group;
     for (int p = 0; p < elementary_count; ++p) {
       if (p > 0) out.write_char(' ');
-      out.write_char(rows.held.contains(p) ? '+' : failing.contains(p) ? '-' : 'x');
+      out.write_char(rows.premises.contains(p) ? '+' : failing.contains(p) ? '-' : 'x');
     }
     out.write_char('\n');
   }

@@ -141,7 +141,7 @@ std::vector<ci::Statement> premises_from(py::handle premises, const ci::Variable
       throw py::value_error("premises are + statements, but -" + ci::statement_text(query.fails.front(), variables) +
                             " asks one to fail");
     }
-    return query.holds;
+    return query.premises;
   }
   std::vector<ci::Statement> held;
   for (const py::handle s : py::iter(premises)) held.push_back(statement_from(s, variables));

@@ -131,13 +131,13 @@ void Answerer::answer(const language::QueryRows& query, bool full_closure, Answe
   answer.witness.clear();
   answer.forced.clear();
   answer.ray = no_ray;
-  const Candidates candidates = find_candidates(query.held);
+  const Candidates candidates = find_candidates(query.premises);
   RowSet asked = RowSet::all();
   if (!full_closure) {
     asked = {};
     for (const RowSet& group : query.failing) asked = asked | group;
   }
-  const RowSet closure = closure_of(candidates, asked, query.held);
+  const RowSet closure = closure_of(candidates, asked, query.premises);
   answer.implied = full_closure ? closure : RowSet{};
   for (std::size_t i = 0; i < query.failing.size(); ++i) {
     if (query.failing[i].is_subset_of(closure)) answer.forced.push_back(i);
@@ -179,7 +179,7 @@ RowSet exact_zero_rows(const std::array<std::int64_t, subset_count>& values) {
 
 bool realises(const RayIndex& index, const std::vector<std::uint32_t>& rays, const language::QueryRows& query) {
   const RowSet zeros = exact_zero_rows(sum_of(index, rays));
-  return query.held.is_subset_of(zeros) &&
+  return query.premises.is_subset_of(zeros) &&
          std::all_of(query.failing.begin(), query.failing.end(), [&](const RowSet& g) { return fails_in(g, zeros); });
 }
 

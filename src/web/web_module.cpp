@@ -156,7 +156,7 @@ std::string reply_with_answers(const Json& reply, const std::string& answers) {
 Json answer_sets(const SourcedQuery& query, const request::Answer& answer) {
   if (answer.inequality)
     return Json{{"holds", Json::array()}, {"fails", Json::array()}, {"certificates", Json::array()}};
-  return Json{{"holds", masks(query.query.holds)},
+  return Json{{"holds", masks(query.query.premises)},
               {"fails", masks(query.query.fails)},
               {"certificates", certificate_masks(answer.findings.certificates)}};
 }

@@ -289,7 +289,7 @@ std::optional<LatticePicture> witness_picture(const std::string& place, const la
                                               const ci::Variables& variables, const core::Findings& findings) {
   if (!findings.structural || !findings.model) return std::nullopt;
   LatticePicture picture{variables.names(), *findings.model, {}, {}};
-  for (const ci::Statement& s : query.holds) picture.marks.push_back({ci::statement_text(s, variables), true, s});
+  for (const ci::Statement& s : query.premises) picture.marks.push_back({ci::statement_text(s, variables), true, s});
   for (const ci::Statement& s : query.fails) picture.marks.push_back({ci::statement_text(s, variables), false, s});
   picture.title = "Witness model for ";
   if (!place.empty()) picture.title += place + ": ";

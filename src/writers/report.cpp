@@ -331,7 +331,7 @@ nlohmann::ordered_json json_answer(const std::string& source, std::uint32_t line
       {"line", line},
       {"query", language::query_text(query, variables)},
       {"variables", variables.names()},
-      {"holds", json_statements(query.holds, variables)},
+      {"holds", json_statements(query.premises, variables)},
       {"fails", json_statements(query.fails, variables)},
   };
   if (findings.rules == core::Rules::semigraphoid) {

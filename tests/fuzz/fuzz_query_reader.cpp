@@ -45,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     const imset::language::Query& query = sourced.query;
-    fuzz::require(!query.holds.empty() || !query.fails.empty());
-    fuzz::require(std::ranges::none_of(query.holds, [&](const imset::ci::Statement& s) {
+    fuzz::require(!query.premises.empty() || !query.fails.empty());
+    fuzz::require(std::ranges::none_of(query.premises, [&](const imset::ci::Statement& s) {
       return std::ranges::find(query.fails, s) != query.fails.end();
     }));
     imset::ci::Variables variables = inputs.variables[sourced.variables];
-    for (const auto* list : {&query.holds, &query.fails}) {
+    for (const auto* list : {&query.premises, &query.fails}) {
       for (const imset::ci::Statement& s : *list) {
         fuzz::require(s.a != 0 && s.b != 0 && (s.a & s.b) == 0 && (s.c & (s.a | s.b)) == 0);
         fuzz::require((s.elements() & ~variables.all()) == 0);

@@ -176,7 +176,7 @@ TEST(Engine, DeadlineAlreadyPastLeavesEverythingOpenUndecided) {
   const Closure closure = engine.closure(premises, past);
   EXPECT_TRUE(closure.timed_out);
   EXPECT_TRUE(closure.models.empty());
-  EXPECT_TRUE(closure.proofs.empty());
+  EXPECT_TRUE(closure.certificates.empty());
   const imset::ci::GroundSet& ground = engine.ground();
   for (int e = 0; e < ground.elementary_count(); ++e) {
     const bool premise = ground.elementary(e) == premises[0] || ground.elementary(e) == premises[1];

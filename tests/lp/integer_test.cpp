@@ -1,4 +1,4 @@
-// The 64-bit forms of the engine's integers: the route through 32-bit
+// The 64-bit forms of the engine's integers: the way through 32-bit
 // halves (taken where `long` has 32 bits, in WebAssembly) against GMP's own
 // conversions through a 64-bit `long`, and against the decimal text.
 #include <gtest/gtest.h>

@@ -126,14 +126,14 @@ void compare(Engine& engine, const std::vector<Statement>& premises, const std::
   }
 }
 
-// Which answers a test takes: every route in turn, or only one exact route
+// Which answers a test takes: every reading in turn, or only one exact reading
 // (as when every floating proposal fails its check).
-enum class Routes { all, basis_only, rational_simplex_only };
+enum class Readings { all, basis_only, rational_simplex_only };
 
-void agree_over(int n, int queries, unsigned seed, Routes routes = Routes::all) {
+void agree_over(int n, int queries, unsigned seed, Readings readings = Readings::all) {
   Engine engine(n);
-  engine.skip_floating_proposals(routes != Routes::all);
-  engine.skip_basis_solve(routes == Routes::rational_simplex_only);
+  engine.skip_floating_proposals(readings != Readings::all);
+  engine.skip_basis_solve(readings == Readings::rational_simplex_only);
   std::mt19937 random(seed);
   Counts counts;
   for (int q = 0; q < queries; ++q) {
@@ -150,12 +150,12 @@ void agree_over(int n, int queries, unsigned seed, Routes routes = Routes::all) 
   EXPECT_GT(counts.forced, queries / 10);
   const Stats& stats = engine.stats();
   EXPECT_EQ(stats.unanswered_lps, 0);
-  if (routes == Routes::basis_only) {
+  if (readings == Readings::basis_only) {
     EXPECT_EQ(stats.models_basis + stats.certificates_basis, stats.lps);
     EXPECT_GT(stats.models_basis, 0);
     EXPECT_GT(stats.certificates_basis, 0);
   }
-  if (routes == Routes::rational_simplex_only) {
+  if (readings == Readings::rational_simplex_only) {
     EXPECT_EQ(stats.models_exact + stats.certificates_exact, stats.lps);
   }
   std::printf(
@@ -168,9 +168,9 @@ void agree_over(int n, int queries, unsigned seed, Routes routes = Routes::all) 
 TEST(RaysAgreement, FiveVariables) { agree_over(5, 300, 11); }
 TEST(RaysAgreement, FourVariablesEmbedded) { agree_over(4, 150, 12); }
 TEST(RaysAgreement, ThreeVariablesEmbedded) { agree_over(3, 100, 13); }
-// The exact routes' answers alone, as when every floating proposal fails
+// The exact readings' answers alone, as when every floating proposal fails
 // its check: the final basis solved in rationals, and the rational simplex.
-TEST(RaysAgreement, BasisSolvedExactlyAlone) { agree_over(5, 60, 15, Routes::basis_only); }
-TEST(RaysAgreement, RationalRouteAlone) { agree_over(4, 40, 14, Routes::rational_simplex_only); }
+TEST(RaysAgreement, BasisSolvedExactlyAlone) { agree_over(5, 60, 15, Readings::basis_only); }
+TEST(RaysAgreement, RationalSimplexAlone) { agree_over(4, 40, 14, Readings::rational_simplex_only); }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST(Marginals, SameVerdictsAsTheWholeLp) {
     Engine plain(n);
     Engine quick(n);
     plain.use_generated_rows(false);
-    plain.use_shortcuts(false);
+    plain.use_structured_seeds(false);
     for (int graph = 0; graph < 3; ++graph) {
       const testing::Dag parents = testing::random_dag(n, 3, random);
       std::vector<int> name(static_cast<std::size_t>(n));

@@ -48,7 +48,7 @@ TEST(Trust, CertificateWithABrokenIdentityIsNeverReturned) {
   });
   const Closure closure = engine.closure(premises);
   EXPECT_GT(tampered, 0);
-  EXPECT_TRUE(closure.proofs.empty());
+  EXPECT_TRUE(closure.certificates.empty());
   EXPECT_EQ(count_fate(closure, Closure::Fate::implied), 0);
   EXPECT_GT(count_fate(closure, Closure::Fate::undecided), 0);
   for (const Values& model : closure.models) EXPECT_TRUE(check_model(4, model, premises, {}));
@@ -103,14 +103,14 @@ TEST(Trust, ModelThatIsNotSupermodularIsNeverReturned) {
 TEST(CheckJointCertificate, AgreesWithTheSingleCheckAndRejectsEachBrokenCondition) {
   Engine engine(4);
   const Closure closure = engine.closure(premises);
-  ASSERT_FALSE(closure.proofs.empty());
-  for (const JointCertificate& joint : closure.proofs) {
+  ASSERT_FALSE(closure.certificates.empty());
+  for (const JointCertificate& joint : closure.certificates) {
     EXPECT_TRUE(check_joint_certificate(4, joint, premises));
     for (const Term& t : joint.targets) {
       EXPECT_TRUE(check_certificate(4, joint.for_target(t.part), premises, t.part));
     }
   }
-  const JointCertificate& good = closure.proofs.front();
+  const JointCertificate& good = closure.certificates.front();
   JointCertificate broken = good;
   broken.targets.front().coefficient += 1;  // the identity
   EXPECT_FALSE(check_joint_certificate(4, broken, premises));
@@ -138,7 +138,7 @@ TEST(CheckJointCertificate, AgreesWithTheSingleCheckAndRejectsEachBrokenConditio
 // The checker reads products in machine integers when the values allow and
 // in GMP past 2^60: scaled by 2^61 (which keeps every sign), each model of
 // a closure, and each made not supermodular, gets the same verdict on
-// every elementary statement by the GMP route as by the machine one.
+// every elementary statement in GMP as in machine integers.
 TEST(CheckModel, MachineIntegersAndGmpGiveTheSameVerdicts) {
   Engine engine(4);
   const Closure closure = engine.closure(premises);

@@ -64,7 +64,7 @@ TEST(Answer, SemigraphoidRulesAndTheirLimits) {
   EXPECT_EQ(contraction.forced, std::vector<std::size_t>{0});
   EXPECT_EQ(contraction.ray, no_ray);
   EXPECT_TRUE(contraction.witness.empty());
-  EXPECT_TRUE(rows_of("+0,12").held.is_subset_of(answer_to("+0,1 +0,2|1").implied));
+  EXPECT_TRUE(rows_of("+0,12").premises.is_subset_of(answer_to("+0,1 +0,2|1").implied));
   EXPECT_FALSE(answer_to("+0,1 +0,2|1 -0,12").structural);
   // Weak union: 0,12 gives 0,1|2, but not the reverse.
   EXPECT_FALSE(answer_to("+0,12 -0,1|2").structural);
@@ -110,7 +110,7 @@ Plain plain_answer(const QueryRows& query) {
   Plain plain;
   for (std::uint32_t r = 0; r < shipped().size(); ++r) {
     const RowSet& zeros = shipped().ray(r).zeros;
-    if (!query.held.is_subset_of(zeros)) continue;
+    if (!query.premises.is_subset_of(zeros)) continue;
     plain.closure = plain.closure & zeros;
     if (plain.ray == no_ray &&
         std::ranges::all_of(query.failing, [&](const RowSet& g) { return fails_in(g, zeros); })) {
@@ -137,7 +137,7 @@ TEST(Answer, AgreesWithAPlainScanOnSeededQueries) {
     const RowSet& aim = shipped().ray(random() % shipped().size()).zeros;
     for (int k = static_cast<int>(random() % 16); k > 0; --k) {
       const Statement s = random_statement(random, random() % 3 != 0);
-      if (i % 2 == 0 || part_rows(s).is_subset_of(aim)) query.holds.push_back(s);
+      if (i % 2 == 0 || part_rows(s).is_subset_of(aim)) query.premises.push_back(s);
     }
     for (int k = static_cast<int>(random() % 6); k > 0; --k)
       query.fails.push_back(random_statement(random, random() % 3 != 0));
@@ -162,7 +162,7 @@ TEST(Answer, AgreesWithAPlainScanOnSeededQueries) {
     }
     std::size_t candidates = 0;
     for (std::uint32_t r = 0; r < shipped().size(); ++r)
-      candidates += rows.held.is_subset_of(shipped().ray(r).zeros) ? 1 : 0;
+      candidates += rows.premises.is_subset_of(shipped().ray(r).zeros) ? 1 : 0;
     (candidates <= listed_candidates_limit ? listed : dense) += 1;
   }
   // Both ways of answering were taken often.
@@ -182,7 +182,7 @@ TEST(Answer, AFailingSetStatementIsAFailingPartAnswered) {
     }
     const Statement s = random_statement(random, false);
     bool some_part = false;
-    const RowSet held = given.empty() ? RowSet{} : rows_of(given).held;
+    const RowSet held = given.empty() ? RowSet{} : rows_of(given).premises;
     part_rows(s).for_each([&](int p) {
       // A part among the given ones cannot fail.
       if (!held.contains(p)) some_part |= answer_to(given + "-" + row_name(p), false).structural;

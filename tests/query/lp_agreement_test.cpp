@@ -39,7 +39,7 @@ TEST(LpAgreement, ClosureAndStructuralAnswersMatchTheExactLp) {
     const RowSet& aim = index.ray(random() % index.size()).zeros;
     for (int k = static_cast<int>(random() % 16); k > 0; --k) {
       const int p = static_cast<int>(random() % elementary_count);
-      if (i % 2 == 0 || aim.contains(p)) query.held.insert(p);
+      if (i % 2 == 0 || aim.contains(p)) query.premises.insert(p);
     }
     for (int k = 1 + static_cast<int>(random() % 4); k > 0; --k) {
       const int p = static_cast<int>(random() % elementary_count);
@@ -52,10 +52,10 @@ TEST(LpAgreement, ClosureAndStructuralAnswersMatchTheExactLp) {
     }
     Answer answer;
     answerer.answer(query, true, answer);
-    RowSet lp_closure = query.held;
+    RowSet lp_closure = query.premises;
     for (int q = 0; q < elementary_count; ++q) {
-      if (query.held.contains(q)) continue;
-      const bool lp_implies = lp.implies(query.held, q);
+      if (query.premises.contains(q)) continue;
+      const bool lp_implies = lp.implies(query.premises, q);
       EXPECT_EQ(answer.implied.contains(q), lp_implies) << "query " << i << ", row " << q;
       (lp_implies ? implied : not_implied) += 1;
       if (lp_implies) lp_closure.insert(q);

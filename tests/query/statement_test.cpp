@@ -292,7 +292,7 @@ TEST(QueryInputs, VectorFileIsReadByImsetChecksRules) {
   add_vector_file(path, inputs);
   ASSERT_EQ(inputs.queries.size(), 3U);
   EXPECT_EQ(query_text(inputs.queries[0].query, Variables()), "+0,1 -3,4|012");
-  EXPECT_EQ(inputs.queries[1].query.holds.size(), 79U);
+  EXPECT_EQ(inputs.queries[1].query.premises.size(), 79U);
   EXPECT_EQ(inputs.queries[1].line, 2U);
   EXPECT_EQ(inputs.queries[2].query, inputs.queries[0].query);
   // Warned about, answered all the same.

@@ -138,7 +138,7 @@ TEST(SemigraphoidAnswers, ForcedImpliedAndCertified) {
   settings.certify = true;
   imset::core::Responder responder(settings, [](imset::Error&) { return nullptr; });
   imset::language::Query query;
-  query.holds = {{bit(0), bit(1), 0}, {bit(0), bit(2), bit(1)}};
+  query.premises = {{bit(0), bit(1), 0}, {bit(0), bit(2), bit(1)}};
   query.fails = {{bit(0), bit(2), 0}, {bit(0), bit(3), 0}};
   imset::core::Findings findings;
   imset::Error refusal;
@@ -170,7 +170,7 @@ TEST(RulesFirst, SameAnswersAsTheLpAlone) {
   long by_rules = 0;
   for (int round = 0; round < 30; ++round) {
     imset::language::Query query;
-    query.holds = random_premises(6, 2 + round % 3, random);
+    query.premises = random_premises(6, 2 + round % 3, random);
     query.fails = random_premises(6, 1 + round % 2, random);
     for (const bool implied : {false, true}) {
       imset::core::LpAnswer fast;
