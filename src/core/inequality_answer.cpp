@@ -1,5 +1,6 @@
 #include "core/inequality_answer.h"
 
+#include "core/copy_answer.h"
 #include "core/findings.h"
 #include "lp/shannon.h"
 
@@ -68,7 +69,7 @@ bool answer_inequality(const language::Inequality& inequality, int n, const lp::
     findings.minimise_seconds += outcome.minimise_seconds;
     switch (outcome.verdict) {
       case lp::ShannonOutcome::Verdict::proved:
-        findings.certificates.push_back({sign, std::move(outcome.proof), outcome.forms_before_minimising});
+        findings.certificates.push_back({sign, std::move(outcome.proof), outcome.forms_before_minimising, {}});
         break;
       case lp::ShannonOutcome::Verdict::refuted:
         findings.shannon = false;
@@ -83,7 +84,9 @@ bool answer_inequality(const language::Inequality& inequality, int n, const lp::
         return false;
     }
   }
-  return true;
+  findings.proved = findings.shannon;
+  if (findings.shannon || inequality.copies.empty()) return true;
+  return answer_with_copies(inequality, n, deadline, minimise, findings, refusal);
 }
 
 }  // namespace imset::core

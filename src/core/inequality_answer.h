@@ -9,6 +9,7 @@
 
 #include "language/inequality.h"
 #include "lp/deadline.h"
+#include "lp/copy_lemma.h"
 #include "lp/information.h"
 #include "status/error.h"
 
@@ -18,15 +19,30 @@ namespace imset::core {
 // C(N,2)·2^(N−2) + N columns in its LP.
 inline constexpr int max_inequality_variables = 12;
 
+// What a search for copy steps did (copy_search.h).
+struct CopySearchFigures {
+  int depth = 0;               // the most steps searched
+  long strings = 0;            // copy strings tried with an LP
+  long by_symmetry = 0;        // passed over: a renaming of one tried
+  long by_closure = 0;         // passed over: an over set not closed
+  long by_counterexample = 0;  // passed over: met by a counterexample in hand
+  long lps = 0;
+};
+
 struct InequalityFindings {
   struct Direction {
     int sign = 1;  // the proof is of sign·E >= 0
     lp::ShannonProof proof;
     std::size_t forms_before_minimising = 0;
+    std::vector<std::pair<lp::CopyTerm, lp::Integer>> copy;  // its copy terms (copy_answer.h)
   };
   bool shannon = false;
+  bool proved = false;       // Shannon-type, or proved with the copies
+  lp::CopyQuestion copies;   // the copy steps written or found; none: steps empty
+  bool copy_search = false;  // the steps were searched for (copy_search.h)
+  CopySearchFigures search;  // what the search did
   std::vector<Direction> certificates;  // one per direction proved, E >= 0 first
-  std::optional<lp::Values> counterexample;
+  std::optional<lp::Values> counterexample;  // with copies not proving it: over the extended set
   lp::Form asked;                // E, over the 2^N subsets
   std::vector<lp::Given> given;  // the constraints' forms
   long lps = 0;
