@@ -181,10 +181,12 @@ bool read_groups(const Reader& r, const StepSpans& s, int pool, std::vector<Mask
 bool read_step_body(const Reader& r, const StepSpans& s, int pool, std::size_t copies, CopyStep& step) {
   std::vector<std::size_t> places;
   if (!read_groups(r, s, pool, step.groups, places)) return false;
+  std::size_t names = s.names;
+  r.skip_white(names, s.of);
   if (step.groups.size() != copies) {
-    return r.fail(s.names, std::to_string(copies) + (copies == 1 ? " new name for " : " new names for ") +
-                               std::to_string(step.groups.size()) + (step.groups.size() == 1 ? " group" : " groups") +
-                               ": one new name per group");
+    return r.fail(names, std::to_string(copies) + (copies == 1 ? " new name for " : " new names for ") +
+                             std::to_string(step.groups.size()) + (step.groups.size() == 1 ? " group" : " groups") +
+                             ": one new name per group");
   }
   Mask copied = 0;
   for (std::size_t g = 0; g < step.groups.size(); ++g) {
@@ -197,8 +199,10 @@ bool read_step_body(const Reader& r, const StepSpans& s, int pool, std::size_t c
   std::vector<Name> over;
   if (!r.read_names(s.set, s.end, over) || !set_of(r, over, pool, step.over)) return false;
   if (const Mask both = copied & step.over; both != 0) {
-    return r.fail(s.set, "the over set meets the groups copied: " +
-                             r.names[static_cast<std::size_t>(std::countr_zero(both))] + " is in both");
+    std::size_t set = s.set;
+    r.skip_white(set, s.end);
+    return r.fail(set, "the over set meets the groups copied: " +
+                           r.names[static_cast<std::size_t>(std::countr_zero(both))] + " is in both");
   }
   return true;
 }

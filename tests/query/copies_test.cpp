@@ -1,0 +1,291 @@
+// Inequalities proved with copies of variables: known non-Shannon
+// inequalities proved with their copies, a copy string that is not enough
+// answered with a counterexample, every answer re-checked by the tests'
+// referee (support/copy_referee.h), the faults of the syntax, and the
+// trust base refusing tampered proofs and counterexamples.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/copy_answer.h"
+#include "core/inequality_report.h"
+#include "language/inequality.h"
+#include "language/statement.h"
+#include "lp/copy_check.h"
+#include "support/copy_referee.h"
+
+namespace {
+
+using namespace imset;
+namespace referee = imset::testing;
+using referee::add_i;
+using referee::Form;
+
+constexpr unsigned A = 1, B = 2, C = 4, D = 8;
+
+const std::string zhang_yeung = "I(a;b) <= 2I(a;b|c) + I(a;b|d) + I(c;d) + I(a;c|b) + I(b;c|a)";
+const std::string dfz = "2I(a;b) <= 4I(a;b|c) + 3I(a;b|d) + 2I(c;d) + 2I(a;c|b) + I(b;c|a) + I(a;d|b)";
+
+Form zhang_yeung_form() {
+  Form e = referee::zero_form(4);
+  add_i(e, A, B, C, 2);
+  add_i(e, A, B, D);
+  add_i(e, C, D, 0);
+  add_i(e, A, C, B);
+  add_i(e, B, C, A);
+  add_i(e, A, B, 0, -1);
+  return e;
+}
+
+Form dfz_form() {
+  Form e = referee::zero_form(4);
+  add_i(e, A, B, C, 4);
+  add_i(e, A, B, D, 3);
+  add_i(e, C, D, 0, 2);
+  add_i(e, A, C, B, 2);
+  add_i(e, B, C, A);
+  add_i(e, A, D, B);
+  add_i(e, A, B, 0, -2);
+  return e;
+}
+
+ci::Variables abcd() { return ci::Variables({"a", "b", "c", "d"}); }
+
+struct Answered {
+  language::Inequality inequality;
+  core::InequalityFindings findings;
+  std::string json_text;
+  nlohmann::json json() const { return nlohmann::json::parse(json_text); }
+};
+
+void answer(Answered& out, const std::string& line) {
+  Error error;
+  ASSERT_TRUE(language::parse_inequality(line, abcd(), out.inequality, error)) << error.message;
+  ASSERT_TRUE(core::answer_inequality(out.inequality, 4, std::nullopt, true, out.findings, error)) << error.message;
+  out.json_text = core::json_inequality("t", 1, out.inequality, abcd(), out.findings, {}).dump();
+}
+
+// The answer as the referee sees it: proved with every certificate passing,
+// or a counterexample over the extended set passing.
+void expect_referee(const Answered& a, const Form& e, bool proved,
+                    const std::vector<referee::Constraint>& constraints = {}) {
+  const nlohmann::json json = a.json();
+  ASSERT_EQ(json.at("proved").get<bool>(), proved) << json.dump();
+  EXPECT_FALSE(json.at("shannon").get<bool>());
+  const int m = static_cast<int>(json.at("variables").size());
+  const std::vector<referee::RefereeStep> steps = referee::steps_of(json, 4);
+  ASSERT_EQ(steps.size(), json.at("copies").size());
+  std::vector<referee::Constraint> wide;
+  for (const referee::Constraint& c : constraints) wide.push_back({referee::widened(c.form, m), c.equality});
+  if (proved) {
+    ASSERT_EQ(json.at("certificates").size(), 1U);
+    EXPECT_FALSE(json.contains("counterexample"));
+    EXPECT_TRUE(referee::copy_proof_holds(json.at("certificates")[0], steps, m, referee::widened(e, m), wide));
+  } else {
+    EXPECT_TRUE(referee::copy_counterexample_holds(json.at("counterexample").at("entropy"), steps, m,
+                                                   referee::widened(e, m), wide));
+  }
+}
+
+TEST(CopyLemma, ZhangYeungIsProvedWithOneCopy) {
+  Answered a;
+  answer(a, zhang_yeung + " with copy r of c over ab");
+  expect_referee(a, zhang_yeung_form(), true);
+  const nlohmann::json json = a.json();
+  EXPECT_EQ(json.at("variables"), nlohmann::json({"a", "b", "c", "d", "r"}));
+  EXPECT_EQ(json.at("copies"), nlohmann::json::parse(R"([{"new":["r"],"of":[["c"]],"over":["a","b"]}])"));
+  // Without the copy it is not Shannon-type: the copy did the work.
+  Answered plain;
+  answer(plain, zhang_yeung);
+  EXPECT_FALSE(plain.findings.shannon);
+  EXPECT_FALSE(plain.json().contains("proved"));
+}
+
+TEST(CopyLemma, DoughertyFreilingZegerNeedsBothSteps) {
+  Answered two;
+  answer(two, dfz + " with copy r of c over ab and copy s of r over ad");
+  expect_referee(two, dfz_form(), true);
+  EXPECT_EQ(two.json().at("variables").size(), 6U);
+  Answered one;
+  answer(one, dfz + " with copy r of c over ab");
+  expect_referee(one, dfz_form(), false);
+  ASSERT_TRUE(one.findings.counterexample);
+  EXPECT_EQ(one.findings.counterexample->size(), 32U);
+}
+
+TEST(CopyLemma, GroupsAndConstraintsTakePart) {
+  // Zhang–Yeung with c and d copied in one step, each by its own new
+  // variable, is still proved: r is a copy of c over ab.
+  Answered both;
+  answer(both, zhang_yeung + " with copy rs of cd over ab");
+  expect_referee(both, zhang_yeung_form(), true);
+  // The pair copied as one new variable is not enough: no symmetry names c
+  // without d.
+  Answered grouped;
+  answer(grouped, zhang_yeung + " with copy r of (cd) over ab");
+  expect_referee(grouped, zhang_yeung_form(), false);
+  // Under I(a;b|c) = 0 the remaining terms bound I(a;b), with the copy.
+  Answered given;
+  answer(given, "I(a;b) <= I(a;b|d) + I(c;d) + I(a;c|b) + I(b;c|a) given I(a;b|c) = 0 with copy r of c over ab");
+  Form e = zhang_yeung_form();
+  add_i(e, A, B, C, -2);
+  Form g = referee::zero_form(4);
+  add_i(g, A, B, C);
+  const nlohmann::json json = given.json();
+  ASSERT_TRUE(json.at("proved").get<bool>()) << json.dump();
+  if (!json.at("shannon").get<bool>()) expect_referee(given, e, true, {{g, true}});
+}
+
+TEST(CopyTrust, TamperedCopyTermsAreRefusedByTheTrustBaseAndTheReferee) {
+  Answered a;
+  answer(a, zhang_yeung + " with copy r of c over ab");
+  ASSERT_EQ(a.findings.certificates.size(), 1U);
+  const core::InequalityFindings::Direction& d = a.findings.certificates.front();
+  const lp::CopyQuestion& q = a.findings.copies;
+  const lp::CopyProof good{d.proof, d.copy};
+  const auto passes = [&](const lp::CopyProof& p) {
+    return lp::check_copy_proof(q, a.findings.asked, a.findings.given, p);
+  };
+  ASSERT_TRUE(passes(good));
+  std::size_t symmetry = 0;
+  std::size_t independence = 0;
+  for (std::size_t c = 0; c < good.copy.size(); ++c) {
+    (good.copy[c].first.kind == lp::CopyTerm::Kind::symmetry ? symmetry : independence) = c;
+  }
+  constexpr unsigned R = 16;
+  // A wrong symmetry: h(ac) = h(ad) is no swap of c with r.
+  lp::CopyProof wrong_symmetry = good;
+  wrong_symmetry.copy[symmetry].first.b = (wrong_symmetry.copy[symmetry].first.b & ~R) | D;
+  EXPECT_FALSE(passes(wrong_symmetry));
+  EXPECT_FALSE(lp::allowed_copy_term(q, {lp::CopyTerm::Kind::symmetry, A | C, A | D, 0}));
+  EXPECT_TRUE(lp::allowed_copy_term(q, {lp::CopyTerm::Kind::symmetry, A | C, A | R, 0}));
+  EXPECT_FALSE(lp::allowed_copy_term(q, {lp::CopyTerm::Kind::symmetry, C | D, R | D, 0}));  // d is outside Z ∪ G ∪ Y
+  // An independence whose W meets Z: I(r;cda|ab) is not I(Y;P∖Z|Z).
+  EXPECT_TRUE(lp::allowed_copy_term(q, {lp::CopyTerm::Kind::independence, R, C | D, A | B}));
+  EXPECT_TRUE(lp::allowed_copy_term(q, {lp::CopyTerm::Kind::independence, R, D, A | B}));
+  EXPECT_FALSE(lp::allowed_copy_term(q, {lp::CopyTerm::Kind::independence, R, C | D | A, A | B}));
+  EXPECT_FALSE(lp::allowed_copy_term(q, {lp::CopyTerm::Kind::independence, R, C | D, A}));
+  EXPECT_FALSE(lp::allowed_copy_term(q, {lp::CopyTerm::Kind::independence, C, D, A | B}));  // c is no copy
+  lp::CopyProof meeting_z = good;
+  meeting_z.copy[independence].first.b |= A;
+  EXPECT_FALSE(passes(meeting_z));
+  // A broken identity: one multiplier changed.
+  lp::CopyProof broken = good;
+  broken.copy[symmetry].second += 1;
+  EXPECT_FALSE(passes(broken));
+  lp::CopyProof repeated = good;
+  repeated.copy.push_back(repeated.copy.front());
+  repeated.copy.back().second = 0;
+  EXPECT_FALSE(passes(repeated));
+
+  // The referee refuses the same tampering in the JSON.
+  const nlohmann::json json = a.json();
+  const auto steps = referee::steps_of(json, 4);
+  const Form e = referee::widened(zhang_yeung_form(), 5);
+  const nlohmann::json certificate = json.at("certificates")[0];
+  EXPECT_TRUE(referee::copy_proof_holds(certificate, steps, 5, e, {}));
+  nlohmann::json tampered = certificate;
+  tampered["copy"][symmetry][0] = "H(02) - H(03)";
+  EXPECT_FALSE(referee::copy_proof_holds(tampered, steps, 5, e, {}));
+  tampered = certificate;
+  tampered["copy"][independence][0] = "I(4;023|01)";
+  EXPECT_FALSE(referee::copy_proof_holds(tampered, steps, 5, e, {}));
+  tampered = certificate;
+  tampered["copy"][symmetry][1] = tampered["copy"][symmetry][1].get<long>() + 1;
+  EXPECT_FALSE(referee::copy_proof_holds(tampered, steps, 5, e, {}));
+}
+
+TEST(CopyTrust, ACounterexampleMustMeetEveryCopyConstraint) {
+  Answered one;
+  answer(one, dfz + " with copy r of c over ab");
+  ASSERT_TRUE(one.findings.counterexample);
+  const lp::Values h = *one.findings.counterexample;
+  const auto& f = one.findings;
+  EXPECT_TRUE(lp::check_copy_counterexample(f.copies, h, f.asked, f.given));
+  // The Shannon-type counterexample over abcd with r a fresh independent
+  // variable of entropy 1: a polymatroid breaking the form, but h(r) is
+  // not h(c), and the copy lemma's symmetry fails.
+  Answered plain;
+  answer(plain, dfz);
+  ASSERT_TRUE(plain.findings.counterexample);
+  lp::Values fresh(32);
+  for (std::size_t s = 0; s < 32; ++s) fresh[s] = (*plain.findings.counterexample)[s & 15] + ((s & 16) != 0 ? 1 : 0);
+  const Form e = referee::widened(dfz_form(), 5);
+  EXPECT_TRUE(lp::check_counterexample(5, fresh, lp::lifted(f.asked, 5), {}));
+  EXPECT_FALSE(lp::check_copy_counterexample(f.copies, fresh, f.asked, f.given));
+  nlohmann::json entropy = nlohmann::json::array();
+  for (const lp::Integer& v : fresh) entropy.push_back(v.get_si());
+  const auto steps = referee::steps_of(one.json(), 4);
+  EXPECT_TRUE(referee::counterexample_holds(entropy, 5, e, {}, false));
+  EXPECT_FALSE(referee::copy_counterexample_holds(entropy, steps, 5, e, {}));
+}
+
+struct Fault {
+  const char* copies;
+  std::size_t column;  // within the copies, from 1 at "with"
+  const char* message;
+};
+
+TEST(CopySyntax, FaultsAreNamedAtTheirColumn) {
+  const Fault faults[] = {
+      {"with", 5, "missing 'copy'"},
+      {"with copi r of c over b", 6, "expected 'copy'"},
+      {"with copy r of c", 15, "missing 'over'"},
+      {"with copy r of c over", 22, "missing a variable"},
+      {"with copy of c over a", 11, "missing a variable"},
+      {"with copy a of c over b", 11, "'a' is already a variable"},
+      {"with copy r of c over b and copy r of d over b", 34, "'r' is already a variable"},
+      {"with copy r of c over bc", 23, "the over set meets the groups copied: c is in both"},
+      {"with copy r of s over b and copy s of c over a", 16, "'s' is not in this step's pool"},
+      {"with copy r of () over b", 16, "an empty group"},
+      {"with copy rs of c over b", 11, "2 new names for 1 group"},
+      {"with copy r of x over b", 16, "unknown variable 'x'"},
+      {"with copy rs of cc over b", 18, "c is copied twice in one step"},
+      {"with copy r1 of c over b", 12, "a copy's name is a letter"},
+  };
+  const std::string inequality = "I(a;b) <= I(a;b|c) ";
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.copies);
+    language::Inequality parsed;
+    Error error;
+    ASSERT_FALSE(language::parse_inequality(inequality + f.copies, abcd(), parsed, error));
+    EXPECT_EQ(error.column, inequality.size() + f.column) << error.message;
+    EXPECT_NE(error.message.find(f.message), std::string::npos) << error.message;
+  }
+  // Without declared names the copies are the next digits.
+  language::Inequality parsed;
+  Error error;
+  EXPECT_FALSE(
+      language::parse_inequality("I(0;1) <= I(0;1|2) with copy 4 of 2 over 01", ci::Variables(), parsed, error));
+  EXPECT_NE(error.message.find("expected 3"), std::string::npos) << error.message;
+  ASSERT_TRUE(
+      language::parse_inequality("I(0;1) <= I(0;1|2) with copy 3 of 2 over 01", ci::Variables(), parsed, error));
+  ASSERT_EQ(parsed.copies.size(), 1U);
+  EXPECT_EQ(parsed.copies[0].groups, std::vector<ci::Mask>{C});
+  EXPECT_EQ(parsed.copies[0].over, A | B);
+}
+
+TEST(CopySyntax, GroupsLongNamesAndTheTextWritten) {
+  language::Inequality parsed;
+  Error error;
+  const ci::Variables long_names({"smoke", "tar", "cancer", "genes"});
+  ASSERT_TRUE(
+      language::parse_inequality("I(smoke; tar) <= I(smoke; tar | cancer) given genes _||_ tar with copy c1, c2 of "
+                                 "cancer, (genes, tar) over smoke "
+                                 "and copy c3 of c1 over smoke, c2",
+                                 long_names, parsed, error))
+      << error.message;
+  ASSERT_EQ(parsed.copies.size(), 2U);
+  EXPECT_EQ(parsed.copies[0].names, (std::vector<std::string>{"c1", "c2"}));
+  EXPECT_EQ(parsed.copies[0].groups, (std::vector<ci::Mask>{C, D | B}));
+  EXPECT_EQ(parsed.copies[1].groups, std::vector<ci::Mask>{16});
+  EXPECT_EQ(parsed.copies[1].over, 1U | 32U);
+  EXPECT_EQ(parsed.given.size(), 1U);
+  EXPECT_EQ(language::inequality_text(parsed),
+            "I(smoke; tar) <= I(smoke; tar | cancer) given genes _||_ tar with copy c1, c2 of cancer, (genes, tar) "
+            "over smoke and copy c3 of c1 over smoke, c2");
+  EXPECT_EQ(language::extended_variables(long_names, 4, parsed.copies).names().back(), "c3");
+}
+
+}  // namespace
