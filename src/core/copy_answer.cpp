@@ -71,4 +71,30 @@ bool answer_with_copies(const language::Inequality& inequality, int n, const lp:
   return prove_with_copies(inequality.asked.equality, deadline, minimise, findings, refusal);
 }
 
+bool search_for_copies(const language::Inequality& inequality, int n, int depth, const lp::Deadline& deadline,
+                       bool minimise, InequalityFindings& findings, Error& refusal) {
+  findings.copy_search = true;
+  findings.copies = {n, {}};
+  findings.search.depth = depth;
+  if (findings.proved || !findings.counterexample) return true;
+  const int sign = proved_already(findings, 1) ? -1 : 1;
+  const lp::CopySearchResult found = lp::search_copies(n, signed_form(findings.asked, sign), findings.given,
+                                                       *findings.counterexample, depth, deadline);
+  findings.search = found.figures;
+  findings.lps += found.figures.lps;
+  findings.copies = found.question;
+  switch (found.end) {
+    case lp::CopySearchResult::End::found:
+      return prove_with_copies(inequality.asked.equality, deadline, minimise, findings, refusal);
+    case lp::CopySearchResult::End::none:
+      findings.counterexample = found.outcome.counterexample;
+      return true;
+    case lp::CopySearchResult::End::out_of_time:
+    case lp::CopySearchResult::End::failed:
+      break;
+  }
+  refusal = no_answer(deadline);
+  return false;
+}
+
 }  // namespace imset::core

@@ -22,4 +22,11 @@ bool prove_with_copies(bool equality, const lp::Deadline& deadline, bool minimis
 bool answer_with_copies(const language::Inequality& inequality, int n, const lp::Deadline& deadline, bool minimise,
                         InequalityFindings& findings, Error& refusal);
 
+// After the Shannon-type answer, with no steps written: searches copy
+// steps up to `depth` (lp/copy_search.h) for the first direction left
+// unproved, then answers with the steps found, or with the last
+// counterexample of the search.
+bool search_for_copies(const language::Inequality& inequality, int n, int depth, const lp::Deadline& deadline,
+                       bool minimise, InequalityFindings& findings, Error& refusal);
+
 }  // namespace imset::core

@@ -52,7 +52,11 @@ std::string steps_count(std::size_t count) {
 std::string verdict_text(const InequalityFindings& findings, const ci::Variables& names) {
   const CopySearchFigures& f = findings.search;
   const std::string tried = std::to_string(f.strings) + (f.strings == 1 ? " copy string" : " copy strings") +
-                            " tried with " + std::to_string(f.lps) + " linear programs";
+                            " decided by " + std::to_string(f.lps) +
+                            (f.lps == 1 ? " linear program" : " linear programs") +
+                            "; passed over: " + std::to_string(f.by_symmetry) + " by the question's symmetries, " +
+                            std::to_string(f.by_closure) + " by closure, " + std::to_string(f.by_counterexample) +
+                            " refuted by a counterexample in hand";
   if (findings.shannon) return "Shannon-type: yes";
   if (findings.proved) {
     std::string text = "holds for every distribution: proved with " + steps_count(findings.copies.steps.size()) +
@@ -64,7 +68,7 @@ std::string verdict_text(const InequalityFindings& findings, const ci::Variables
   if (!findings.copy_search) return "Shannon-type: no; not proved with these copies (which does not make it false)";
   return "Shannon-type: no; not proved with the copies searched up to " + std::to_string(f.depth) +
          (f.depth == 1 ? " step (" : " steps (") + tried +
-         "), which does not make it false; the counterexample is the last one found";
+         "), which does not make it false\n  the last copy string refuted: " + steps_text(findings.copies, names);
 }
 
 std::string proof_with_copies(const language::Inequality& inequality, const InequalityFindings::Direction& d,

@@ -10,6 +10,7 @@
 #include "language/inequality.h"
 #include "lp/deadline.h"
 #include "lp/copy_lemma.h"
+#include "lp/copy_search.h"
 #include "lp/information.h"
 #include "status/error.h"
 
@@ -19,15 +20,8 @@ namespace imset::core {
 // C(N,2)·2^(N−2) + N columns in its LP.
 inline constexpr int max_inequality_variables = 12;
 
-// What a search for copy steps did (copy_search.h).
-struct CopySearchFigures {
-  int depth = 0;               // the most steps searched
-  long strings = 0;            // copy strings tried with an LP
-  long by_symmetry = 0;        // passed over: a renaming of one tried
-  long by_closure = 0;         // passed over: an over set not closed
-  long by_counterexample = 0;  // passed over: met by a counterexample in hand
-  long lps = 0;
-};
+// What a search for copy steps did.
+using CopySearchFigures = lp::CopySearchFigures;
 
 struct InequalityFindings {
   struct Direction {
