@@ -176,9 +176,10 @@ bool implied_by(const Query& query, const ci::Variables& variables, const std::s
 }
 
 // An information inequality answered and checked as imset-query does it.
-InequalityFindings proved(const Asked& asked, double time_limit) {
+InequalityFindings proved(const Asked& asked, double time_limit, int copy_search = 0) {
   AnswerSettings settings;
   settings.time_limit = time_limit;
+  settings.copy_search = copy_search;
   Responder responder(settings, [](Error&) -> const RayIndex* { return nullptr; });
   InequalityFindings findings;
   Error refusal;
@@ -187,8 +188,10 @@ InequalityFindings proved(const Asked& asked, double time_limit) {
 }
 
 // Its answer, as imset-query --json gives it.
-nlohmann::ordered_json json_proved(const Asked& asked, std::uint32_t line, double time_limit, bool latex) {
-  return json_inequality(python_source, line, *asked.inequality, asked.variables, proved(asked, time_limit), {latex});
+nlohmann::ordered_json json_proved(const Asked& asked, std::uint32_t line, double time_limit, bool latex,
+                                   int copy_search = 0) {
+  return json_inequality(python_source, line, *asked.inequality, asked.variables,
+                         proved(asked, time_limit, copy_search), {latex});
 }
 
 nlohmann::ordered_json json_of(const Asked& asked, std::uint32_t line, const Findings& findings, bool implied) {
@@ -305,8 +308,10 @@ PYBIND11_MODULE(_imset, m) {
 
   m.def(
       "prove",
-      [](const std::string& inequality, const py::object& variables, const py::object& time_limit, bool latex) {
+      [](const std::string& inequality, const py::object& variables, const py::object& time_limit, bool latex,
+         int copy_search) {
         const double seconds = check_time_limit(time_limit);
+        if (copy_search < 0 || copy_search > 3) throw py::value_error("copy_search is a number of steps, 0 to 3");
         const ci::Variables names = variables_from(variables);
         nlohmann::ordered_json object;
         {
@@ -315,12 +320,12 @@ PYBIND11_MODULE(_imset, m) {
           if (!asked.inequality) {
             throw py::value_error("not an information inequality: it holds no relation (>=, <=, =); ask it with ask");
           }
-          object = json_proved(asked, 1, seconds, latex);
+          object = json_proved(asked, 1, seconds, latex, copy_search);
         }
         return to_python(object);
       },
       prove_doc, py::arg("inequality"), py::arg("variables") = py::none(), py::arg("time_limit") = py::none(),
-      py::arg("latex") = false);
+      py::arg("latex") = false, py::arg("copy_search") = 0);
 
   m.def(
       "_show_parts",
