@@ -27,6 +27,7 @@ void count_inequality(Tally& tally, const InequalityFindings& findings) {
   ++tally.queries;
   ++tally.inequalities;
   tally.shannon += findings.shannon ? 1 : 0;
+  tally.with_copies += !findings.shannon && findings.proved ? 1 : 0;
   tally.lps += findings.lps;
 }
 
