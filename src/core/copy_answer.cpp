@@ -77,6 +77,11 @@ bool search_for_copies(const language::Inequality& inequality, int n, int depth,
   findings.copies = {n, {}};
   findings.search.depth = depth;
   if (findings.proved || !findings.counterexample) return true;
+  if (n + depth > max_inequality_variables) {
+    refusal = input_error("a copy search adds a variable a step: at most " + std::to_string(max_inequality_variables) +
+                          " variables in all, here " + std::to_string(n) + " and " + std::to_string(depth) + " steps");
+    return false;
+  }
   const int sign = proved_already(findings, 1) ? -1 : 1;
   const lp::CopySearchResult found = lp::search_copies(n, signed_form(findings.asked, sign), findings.given,
                                                        *findings.counterexample, depth, deadline);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 
 #include "core/copy_answer.h"
@@ -321,6 +322,39 @@ TEST(CopySyntax, FaultsAreNamedAtTheirColumn) {
   ASSERT_EQ(parsed.copies.size(), 1U);
   EXPECT_EQ(parsed.copies[0].groups, std::vector<ci::Mask>{C});
   EXPECT_EQ(parsed.copies[0].over, A | B);
+}
+
+TEST(CopySyntax, AnyLineNearAGoodOneIsReadOrRefusedAtAPlaceWithin) {
+  const std::string good = dfz + " given I(a;b|d) >= 0 with copy rs of cd over ab and copy t of (cr) over ab";
+  const std::string alphabet = "abcdrst() ,;|=<>withcopyofoverand";
+  std::mt19937 random(31);
+  for (int k = 0; k < 3000; ++k) {
+    std::string line = good;
+    for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits) {
+      const std::size_t at = random() % line.size();
+      const char c = alphabet[random() % alphabet.size()];
+      switch (random() % 3) {
+        case 0:
+          line[at] = c;
+          break;
+        case 1:
+          line.insert(line.begin() + static_cast<long>(at), c);
+          break;
+        default:
+          line.erase(at, 1 + random() % 6);
+      }
+    }
+    language::Inequality parsed;
+    Error error;
+    if (language::parse_inequality(line, abcd(), parsed, error)) {
+      // What was read is well formed: each step's sets within its pool.
+      lp::CopyQuestion q = core::copy_question(parsed.copies, 4);
+      EXPECT_TRUE(lp::valid_copy_question(q)) << line;
+    } else {
+      EXPECT_GE(error.column, 1U) << line;
+      EXPECT_LE(error.column, line.size() + 1) << line << ": " << error.message;
+    }
+  }
 }
 
 TEST(CopySyntax, GroupsLongNamesAndTheTextWritten) {
