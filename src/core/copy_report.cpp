@@ -118,7 +118,9 @@ std::string latex_with_copies(const language::Inequality& inequality, const Ineq
   std::string terms;
   for (const auto& [term, nu] : d.copy) {
     terms += " \\\\\n  &\\quad" + coefficient_text(nu, false) + "\\bigl[";
-    for (const char c : copy_term_text(term, names)) terms += c == '_' ? std::string("\\_") : std::string(1, c);
+    for (const char c : copy_term_text(term, names)) {
+      terms += c == '_' ? std::string("\\_") : c == '|' ? std::string(" \\mid ") : std::string(1, c);
+    }
     terms += "\\bigr]";
   }
   return text.insert(text.rfind("\n\\end{align*}"), terms);

@@ -207,10 +207,26 @@ bool read_step_body(const Reader& r, const StepSpans& s, int pool, std::size_t c
   return true;
 }
 
-bool step_spans(const Reader& r, std::size_t begin, std::size_t end, StepSpans& s) {
+// The literature's form of a step, "rs=cd:ab": names, '=', groups, ':', Z.
+bool literature_spans(const Reader& r, std::size_t begin, std::size_t end, StepSpans& s) {
+  s.begin = begin;
+  r.skip_white(s.begin, end);
+  s.names = s.begin;
+  s.of = r.line.substr(0, end).find('=', begin);
+  if (s.of == std::string_view::npos) return r.fail(s.names, "missing '=' after the new names");
+  s.groups = s.of + 1;
+  s.over = r.line.substr(0, end).find(':', s.groups);
+  if (s.over == std::string_view::npos) return r.fail(s.groups, "missing ':' after the variables copied");
+  s.set = s.over + 1;
+  s.end = end;
+  return true;
+}
+
+bool step_spans(const Reader& r, std::size_t begin, std::size_t end, bool literature, StepSpans& s) {
+  if (literature) return literature_spans(r, begin, end, s);
   std::size_t i = begin;
   r.skip_white(i, end);
-  if (i >= end || !is_word_at(r.line, i, "copy")) return r.expected(i, end, "'copy'");
+  if (i >= end || !is_word_at(r.line, i, "copy")) return r.expected(i, end, "'copy' (or a step written r=c:ab)");
   s.begin = i;
   s.names = i + 4;
   s.of = word_in(r.line, s.names, end, "of");
@@ -238,17 +254,27 @@ bool parse_copy_steps(std::string_view line, std::size_t begin, const ci::Variab
   steps.clear();
   Reader r{line, variables.single_characters(), !variables.declared(), {}, error};
   for (int v = 0; v < n; ++v) r.names.push_back(variables.name(v));
-  std::vector<std::size_t> ands = words_in(line, begin, line.size(), "and");
+  // "copy r of c over ab and ...", or the literature's "r=c:ab; ...".
+  const bool literature = word_in(line, begin, line.size(), "copy") == std::string_view::npos &&
+                          line.find('=', begin) != std::string_view::npos;
+  std::vector<std::size_t> ands;
+  if (literature) {
+    for (std::size_t i = line.find(';', begin); i != std::string_view::npos; i = line.find(';', i + 1)) {
+      ands.push_back(i);
+    }
+  } else {
+    ands = words_in(line, begin, line.size(), "and");
+  }
   ands.push_back(line.size());
   std::vector<StepSpans> spans;
   std::vector<std::size_t> copies;  // new names per step
   for (std::size_t from = begin; const std::size_t end : ands) {
     StepSpans s{};
     std::vector<Name> names;
-    if (!step_spans(r, from, end, s) || !read_new_names(r, s, names)) return false;
+    if (!step_spans(r, from, end, literature, s) || !read_new_names(r, s, names)) return false;
     spans.push_back(s);
     copies.push_back(names.size());
-    from = end + 3;
+    from = end + (literature ? 1 : 3);
   }
   int pool = n;
   for (std::size_t k = 0; k < spans.size(); ++k) {
@@ -278,7 +304,10 @@ ci::Variables extended_variables(const ci::Variables& variables, int n, const st
 
 std::string copies_text(const std::vector<CopyStep>& steps) {
   std::string text;
-  for (const CopyStep& s : steps) text.append(text.empty() ? " with " : " and ").append(s.text);
+  for (const CopyStep& s : steps) {
+    const bool literature = s.text.find('=') != std::string::npos;
+    text.append(text.empty() ? " with " : literature ? "; " : " and ").append(s.text);
+  }
   return text;
 }
 

@@ -11,6 +11,9 @@
 // from every group. Sets are written as elsewhere: a run of one-character
 // names, or names with commas ("copy r1, r2 of c, (d, e) over a, b").
 //
+// The literature's notation is read as well: "with rs=cd:ab; t=(cr):ab"
+// (new names = groups : Z, steps joined by ';').
+//
 // The new variables come after the originals, in step order. Their names
 // are new: with declared one-character names they are one character too;
 // without declared names (the digits) they are the next digits in order,

@@ -357,6 +357,27 @@ TEST(CopySyntax, AnyLineNearAGoodOneIsReadOrRefusedAtAPlaceWithin) {
   }
 }
 
+TEST(CopySyntax, TheLiteraturesNotationReadsAsTheWords) {
+  const auto steps = [](const std::string& copies) {
+    language::Inequality parsed;
+    Error error;
+    EXPECT_TRUE(language::parse_inequality("I(a;b) <= I(a;b|c) " + copies, abcd(), parsed, error)) << error.message;
+    return parsed;
+  };
+  const language::Inequality words =
+      steps("with copy rs of cd over ab and copy t of (cr) over ab and copy u of d over abt");
+  const language::Inequality short_form = steps("with rs=cd:ab; t=(cr):ab; u=d:abt");
+  ASSERT_EQ(words.copies.size(), 3U);
+  ASSERT_EQ(short_form.copies.size(), 3U);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(words.copies[k].names, short_form.copies[k].names);
+    EXPECT_EQ(words.copies[k].groups, short_form.copies[k].groups);
+    EXPECT_EQ(words.copies[k].over, short_form.copies[k].over);
+  }
+  EXPECT_EQ(short_form.copies[1].groups, std::vector<ci::Mask>{C | 16});
+  EXPECT_EQ(language::inequality_text(short_form), "I(a;b) <= I(a;b|c) with rs=cd:ab; t=(cr):ab; u=d:abt");
+}
+
 TEST(CopySyntax, GroupsLongNamesAndTheTextWritten) {
   language::Inequality parsed;
   Error error;
