@@ -103,6 +103,9 @@ bool not_closed(const std::vector<ci::Mask>& closure, int n, const Step& s) {
   return (determined & ~s.z) != 0;
 }
 
+// The most counterexamples kept in hand for one node's steps.
+constexpr std::size_t max_in_hand = 8;
+
 struct Node {
   CopyString string;
   Values h;  // a counterexample meeting its copy constraints
@@ -119,16 +122,19 @@ struct Search {
 
   // Whether the string is decided: proved (the search ends) or refuted
   // (its counterexample kept in `h`); false when the time ran out or no
-  // answer passed its check.
-  bool decide(const CopyString& string, const Values& parent, Values& h, bool& proved) {
+  // answer passed its check. `in_hand`: counterexamples over the pool
+  // before the last step, the latest last.
+  bool decide(const CopyString& string, const std::vector<Values>& in_hand, Values& h, bool& proved) {
     const Step& last = string.back();
     const int pool = n + static_cast<int>(string.size()) - 1;
     const CopyQuestion q = question_of(n, string);
-    Values glued = glued_copy(parent, pool, last.z, last.g);
-    if (check_copy_counterexample(q, glued, form, given)) {
-      ++result.figures.by_counterexample;
-      h = std::move(glued);
-      return true;
+    for (auto held = in_hand.rbegin(); held != in_hand.rend(); ++held) {
+      Values glued = glued_copy(*held, pool, last.z, last.g);
+      if (check_copy_counterexample(q, glued, form, given)) {
+        ++result.figures.by_counterexample;
+        h = std::move(glued);
+        return true;
+      }
     }
     if (past(deadline)) return false;
     CopyOutcome o = decide_with_copies(q, form, given, deadline, false);
@@ -150,6 +156,7 @@ struct Search {
   bool expand(const Node& node, bool keep, std::vector<Node>& next) {
     const int pool = n + static_cast<int>(node.string.size());
     const ci::Mask all = (ci::Mask{1} << pool) - 1;
+    std::vector<Values> in_hand{node.h};
     for (ci::Mask z = 1; z < all; ++z) {
       for (int v = 0; v < pool; ++v) {
         const Step step{z, ci::Mask{1} << v};
@@ -166,8 +173,14 @@ struct Search {
         }
         Values h;
         bool proved = false;
-        if (!decide(string, node.h, h, proved)) return false;
+        const long before = result.figures.strings;
+        if (!decide(string, in_hand, h, proved)) return false;
         if (proved) return true;
+        // A counterexample an LP found, less the new copy, meets the
+        // node's own constraints: one more in hand for the next steps.
+        if (result.figures.strings > before && in_hand.size() < max_in_hand) {
+          in_hand.emplace_back(h.begin(), h.begin() + static_cast<long>(h.size() / 2));
+        }
         result.question = question_of(n, string);
         result.outcome.counterexample = h;
         if (keep) next.push_back({std::move(string), std::move(h)});
