@@ -106,9 +106,12 @@ bool not_closed(const std::vector<ci::Mask>& closure, int n, const Step& s) {
 // The most counterexamples kept in hand for one node's steps.
 constexpr std::size_t max_in_hand = 8;
 
+// The most of them handed down to a node's children.
+constexpr std::size_t max_handed_down = 4;
+
 struct Node {
   CopyString string;
-  Values h;  // a counterexample meeting its copy constraints
+  std::vector<Values> in_hand;  // counterexamples meeting its copy constraints, the latest last
 };
 
 struct Search {
@@ -151,12 +154,27 @@ struct Search {
     return true;
   }
 
+  // For a refuted string: its counterexample h, and the node's others in
+  // hand glued to its last step where they meet its constraints.
+  std::vector<Values> handed_down(const CopyString& string, const std::vector<Values>& in_hand, Values h) const {
+    const CopyQuestion q = question_of(n, string);
+    const int pool = n + static_cast<int>(string.size()) - 1;
+    std::vector<Values> out;
+    for (auto held = in_hand.rbegin(); held != in_hand.rend() && out.size() + 1 < max_handed_down; ++held) {
+      Values glued = glued_copy(*held, pool, string.back().z, string.back().g);
+      if (glued != h && check_copy_counterexample(q, glued, form, given)) out.push_back(std::move(glued));
+    }
+    std::reverse(out.begin(), out.end());
+    out.push_back(std::move(h));
+    return out;
+  }
+
   // The children of one node: every step over its pool, in order; the
   // refuted ones into `next` when `keep`.
   bool expand(const Node& node, bool keep, std::vector<Node>& next) {
     const int pool = n + static_cast<int>(node.string.size());
     const ci::Mask all = (ci::Mask{1} << pool) - 1;
-    std::vector<Values> in_hand{node.h};
+    std::vector<Values> in_hand = node.in_hand;
     for (ci::Mask z = 1; z < all; ++z) {
       for (int v = 0; v < pool; ++v) {
         const Step step{z, ci::Mask{1} << v};
@@ -183,7 +201,7 @@ struct Search {
         }
         result.question = question_of(n, string);
         result.outcome.counterexample = h;
-        if (keep) next.push_back({std::move(string), std::move(h)});
+        if (keep) next.push_back({string, handed_down(string, in_hand, std::move(h))});
       }
     }
     return true;
@@ -214,7 +232,7 @@ CopySearchResult search_copies(int n, const Form& form, std::span<const Given> g
   search.closure = closures(n, given, deadline, search.result.figures.lps);
   search.result.question = {n, {}};
   search.result.outcome.counterexample = shannon;
-  std::vector<Node> level{{{}, shannon}};
+  std::vector<Node> level{{{}, {shannon}}};
   for (int d = 1; d <= depth && !level.empty(); ++d) {
     std::vector<Node> next;
     for (const Node& node : level) {
