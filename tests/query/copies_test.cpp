@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "core/copy_answer.h"
 #include "core/inequality_report.h"
@@ -137,6 +138,21 @@ TEST(CopyLemma, GroupsAndConstraintsTakePart) {
   const nlohmann::json json = given.json();
   ASSERT_TRUE(json.at("proved").get<bool>()) << json.dump();
   if (!json.at("shannon").get<bool>()) expect_referee(given, e, true, {{g, true}});
+  // An implication among CI statements that is not Shannon-type: c ⊥ d,
+  // a ⊥ b | c, a ⊥ b | d, a ⊥ c | b and b ⊥ c | a imply a ⊥ b.
+  Answered implication;
+  answer(implication, "I(a;b) <= 0 given c,d and a,b|c and a,b|d and a,c|b and b,c|a with copy r of c over ab");
+  Form ab = referee::zero_form(4);
+  add_i(ab, A, B, 0, -1);
+  std::vector<referee::Constraint> premises;
+  for (const auto& [x, y, z] : {std::tuple{C, D, 0U}, {A, B, C}, {A, B, D}, {A, C, B}, {B, C, A}}) {
+    premises.push_back({referee::zero_form(4), true});
+    add_i(premises.back().form, x, y, z);
+  }
+  expect_referee(implication, ab, true, premises);
+  Answered without;
+  answer(without, "I(a;b) <= 0 given c,d and a,b|c and a,b|d and a,c|b and b,c|a");
+  EXPECT_FALSE(without.findings.shannon);
 }
 
 TEST(CopyTrust, TamperedCopyTermsAreRefusedByTheTrustBaseAndTheReferee) {
