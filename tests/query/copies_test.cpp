@@ -16,80 +16,12 @@
 #include "language/inequality.h"
 #include "language/statement.h"
 #include "lp/copy_check.h"
-#include "support/copy_referee.h"
+#include "support/copy_questions.h"
 
 namespace {
 
 using namespace imset;
-namespace referee = imset::testing;
-using referee::add_i;
-using referee::Form;
-
-constexpr unsigned A = 1, B = 2, C = 4, D = 8;
-
-const std::string zhang_yeung = "I(a;b) <= 2I(a;b|c) + I(a;b|d) + I(c;d) + I(a;c|b) + I(b;c|a)";
-const std::string dfz = "2I(a;b) <= 4I(a;b|c) + 3I(a;b|d) + 2I(c;d) + 2I(a;c|b) + I(b;c|a) + I(a;d|b)";
-
-Form zhang_yeung_form() {
-  Form e = referee::zero_form(4);
-  add_i(e, A, B, C, 2);
-  add_i(e, A, B, D);
-  add_i(e, C, D, 0);
-  add_i(e, A, C, B);
-  add_i(e, B, C, A);
-  add_i(e, A, B, 0, -1);
-  return e;
-}
-
-Form dfz_form() {
-  Form e = referee::zero_form(4);
-  add_i(e, A, B, C, 4);
-  add_i(e, A, B, D, 3);
-  add_i(e, C, D, 0, 2);
-  add_i(e, A, C, B, 2);
-  add_i(e, B, C, A);
-  add_i(e, A, D, B);
-  add_i(e, A, B, 0, -2);
-  return e;
-}
-
-ci::Variables abcd() { return ci::Variables({"a", "b", "c", "d"}); }
-
-struct Answered {
-  language::Inequality inequality;
-  core::InequalityFindings findings;
-  std::string json_text;
-  nlohmann::json json() const { return nlohmann::json::parse(json_text); }
-};
-
-void answer(Answered& out, const std::string& line) {
-  Error error;
-  ASSERT_TRUE(language::parse_inequality(line, abcd(), out.inequality, error)) << error.message;
-  ASSERT_TRUE(core::answer_inequality(out.inequality, 4, std::nullopt, true, out.findings, error)) << error.message;
-  out.json_text = core::json_inequality("t", 1, out.inequality, abcd(), out.findings, {}).dump();
-}
-
-// The answer as the referee sees it: proved with every certificate passing,
-// or a counterexample over the extended set passing.
-void expect_referee(const Answered& a, const Form& e, bool proved,
-                    const std::vector<referee::Constraint>& constraints = {}) {
-  const nlohmann::json json = a.json();
-  ASSERT_EQ(json.at("proved").get<bool>(), proved) << json.dump();
-  EXPECT_FALSE(json.at("shannon").get<bool>());
-  const int m = static_cast<int>(json.at("variables").size());
-  const std::vector<referee::RefereeStep> steps = referee::steps_of(json, 4);
-  ASSERT_EQ(steps.size(), json.at("copies").size());
-  std::vector<referee::Constraint> wide;
-  for (const referee::Constraint& c : constraints) wide.push_back({referee::widened(c.form, m), c.equality});
-  if (proved) {
-    ASSERT_EQ(json.at("certificates").size(), 1U);
-    EXPECT_FALSE(json.contains("counterexample"));
-    EXPECT_TRUE(referee::copy_proof_holds(json.at("certificates")[0], steps, m, referee::widened(e, m), wide));
-  } else {
-    EXPECT_TRUE(referee::copy_counterexample_holds(json.at("counterexample").at("entropy"), steps, m,
-                                                   referee::widened(e, m), wide));
-  }
-}
+using namespace imset::testing::copies;
 
 TEST(CopyLemma, ZhangYeungIsProvedWithOneCopy) {
   Answered a;
@@ -237,62 +169,6 @@ TEST(CopyTrust, ACounterexampleMustMeetEveryCopyConstraint) {
   const auto steps = referee::steps_of(one.json(), 4);
   EXPECT_TRUE(referee::counterexample_holds(entropy, 5, e, {}, false));
   EXPECT_FALSE(referee::copy_counterexample_holds(entropy, steps, 5, e, {}));
-}
-
-// The question answered as imset-query --copy-search answers it.
-void searched(Answered& out, const std::string& line, int depth) {
-  Error error;
-  ASSERT_TRUE(language::parse_inequality(line, abcd(), out.inequality, error)) << error.message;
-  core::AnswerSettings settings;
-  settings.copy_search = depth;
-  core::Responder responder(settings, [](Error&) -> const rays::RayIndex* { return nullptr; });
-  ASSERT_TRUE(responder.prove(out.inequality, abcd(), out.findings, error)) << error.message;
-  out.json_text = core::json_inequality("t", 1, out.inequality, abcd(), out.findings, {}).dump();
-}
-
-TEST(CopySearch, FindsZhangYeungAtDepthOneAndDfzAtDepthTwo) {
-  Answered zy;
-  searched(zy, zhang_yeung, 1);
-  expect_referee(zy, zhang_yeung_form(), true);
-  ASSERT_EQ(zy.findings.copies.steps.size(), 1U);
-  EXPECT_GE(zy.findings.search.strings, 1);
-  EXPECT_GT(zy.findings.search.by_symmetry, 0);  // a and b trade places in it
-  Answered two;
-  searched(two, dfz, 2);
-  expect_referee(two, dfz_form(), true);
-  EXPECT_EQ(two.findings.copies.steps.size(), 2U);
-  EXPECT_EQ(two.json().at("search").at("depth"), 2);
-}
-
-TEST(CopySearch, NoneAtDepthOneAgreesWithEveryStepTriedWithoutPruning) {
-  Answered one;
-  searched(one, dfz, 1);
-  expect_referee(one, dfz_form(), false);
-  const core::CopySearchFigures& f = one.findings.search;
-  EXPECT_GT(f.by_counterexample, 0);
-  // Every step of one variable over a set Z, each by its own LP: none
-  // proves it, as the pruned search said.
-  const lp::Form form = one.findings.asked;
-  long steps = 0;
-  for (ci::Mask z = 1; z < 15; ++z) {
-    for (ci::Mask g = 1; g < 16; g <<= 1) {
-      if ((z & g) != 0) continue;
-      ++steps;
-      const lp::CopyQuestion q{4, {{{g}, z}}};
-      const lp::CopyOutcome o = lp::decide_with_copies(q, form, {}, std::nullopt, false);
-      EXPECT_EQ(o.verdict, lp::ShannonOutcome::Verdict::refuted) << z << " " << g;
-    }
-  }
-  EXPECT_EQ(f.strings + f.by_symmetry + f.by_closure + f.by_counterexample, steps);
-}
-
-TEST(CopySearch, ConstraintsCloseTheOverSets) {
-  // Under H(d|abc) = 0, the over set abc is not closed: it determines d.
-  Answered closed;
-  searched(closed, "I(a;b) <= I(a;b|c) + I(a;b|d) + I(c;d) given H(d|abc) = 0", 1);
-  EXPECT_GT(closed.findings.search.by_closure, 0);
-  EXPECT_FALSE(closed.findings.proved);
-  EXPECT_EQ(closed.findings.search.by_closure, 1);
 }
 
 struct Fault {
