@@ -126,6 +126,29 @@ std::string latex_with_copies(const language::Inequality& inequality, const Ineq
   return text.insert(text.rfind("\n\\end{align*}"), terms);
 }
 
+// The steps as JSON: per step its new names, each group's names, Z's names.
+nlohmann::ordered_json json_steps(const lp::CopyQuestion& question, const ci::Variables& names) {
+  const auto names_of = [&](ci::Mask set) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (int v = 0; v < names.size(); ++v) {
+      if ((set >> v & 1) != 0) out.push_back(names.name(v));
+    }
+    return out;
+  };
+  nlohmann::ordered_json steps = nlohmann::ordered_json::array();
+  for (std::size_t s = 0; s < question.steps.size(); ++s) {
+    const lp::CopyStepSets& step = question.steps[s];
+    nlohmann::ordered_json made = nlohmann::ordered_json::array();
+    nlohmann::ordered_json of = nlohmann::ordered_json::array();
+    for (std::size_t j = 0; j < step.groups.size(); ++j) {
+      made.push_back(names.name(std::countr_zero(question.copies(s)) + static_cast<int>(j)));
+      of.push_back(names_of(step.groups[j]));
+    }
+    steps.push_back({{"new", std::move(made)}, {"of", std::move(of)}, {"over", names_of(step.over)}});
+  }
+  return steps;
+}
+
 }  // namespace
 
 ci::Variables copy_variables(const language::Inequality& inequality, const ci::Variables& variables,
@@ -195,32 +218,13 @@ nlohmann::ordered_json json_with_copies(const std::string& source, std::uint32_t
                             {"copy", std::move(copy)}});
     latex.push_back(latex_with_copies(inequality, d, names));
   }
-  nlohmann::ordered_json steps = nlohmann::ordered_json::array();
-  for (std::size_t s = 0; s < findings.copies.steps.size(); ++s) {
-    const lp::CopyStepSets& step = findings.copies.steps[s];
-    nlohmann::ordered_json made = nlohmann::ordered_json::array();
-    nlohmann::ordered_json of = nlohmann::ordered_json::array();
-    for (std::size_t j = 0; j < step.groups.size(); ++j) {
-      made.push_back(names.name(std::countr_zero(findings.copies.copies(s)) + static_cast<int>(j)));
-      nlohmann::ordered_json group = nlohmann::ordered_json::array();
-      for (int v = 0; v < names.size(); ++v) {
-        if ((step.groups[j] >> v & 1) != 0) group.push_back(names.name(v));
-      }
-      of.push_back(std::move(group));
-    }
-    nlohmann::ordered_json over = nlohmann::ordered_json::array();
-    for (int v = 0; v < names.size(); ++v) {
-      if ((step.over >> v & 1) != 0) over.push_back(names.name(v));
-    }
-    steps.push_back({{"new", std::move(made)}, {"of", std::move(of)}, {"over", std::move(over)}});
-  }
   nlohmann::ordered_json object = {{"source", source},
                                    {"line", line},
                                    {"query", language::inequality_text(inequality)},
                                    {"variables", names.names()},
                                    {"shannon", findings.shannon},
                                    {"proved", findings.proved},
-                                   {"copies", std::move(steps)},
+                                   {"copies", json_steps(findings.copies, names)},
                                    {"certificates", std::move(certificates)}};
   if (findings.copy_search) {
     const CopySearchFigures& f = findings.search;
