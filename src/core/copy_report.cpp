@@ -10,22 +10,34 @@ namespace {
 
 using language::InformationTerm;
 
-// Names for copies the search found, none of them taken.
-std::vector<std::string> found_names(const ci::Variables& variables, int n, int m) {
-  std::vector<std::string> names(variables.names().begin(), variables.names().begin() + n);
+// Names for copies the search found, none of them taken: the first free
+// letter from r on with one-character names, else the group's names and
+// "_copy" (a number after it when taken).
+std::vector<std::string> found_names(const ci::Variables& variables, const lp::CopyQuestion& question) {
+  std::vector<std::string> names(variables.names().begin(), variables.names().begin() + question.n);
+  const auto taken = [&](const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
   const std::string letters = "rstuvwxyzpqmnoklhijgfedcba";
-  for (int next = 1; static_cast<int>(names.size()) < m;) {
-    std::string name;
-    for (const char c : letters) {
-      if (variables.single_characters() && std::find(names.begin(), names.end(), std::string(1, c)) == names.end()) {
-        name = std::string(1, c);
-        break;
+  for (const lp::CopyStepSets& step : question.steps) {
+    for (const ci::Mask group : step.groups) {
+      std::string name;
+      for (const char c : letters) {
+        if (variables.single_characters() && !taken(std::string(1, c))) {
+          name = std::string(1, c);
+          break;
+        }
       }
+      if (name.empty()) {
+        for (int v = 0; v < static_cast<int>(names.size()); ++v) {
+          if ((group >> v & 1) != 0) name += names[static_cast<std::size_t>(v)] + "_";
+        }
+        name += "copy";
+        const std::string base = name;
+        for (int k = 2; taken(name); ++k) name = base + std::to_string(k);
+      }
+      names.push_back(name);
     }
-    while (name.empty() || std::find(names.begin(), names.end(), name) != names.end()) {
-      name = "copy" + std::to_string(next++);
-    }
-    names.push_back(name);
   }
   return names;
 }
@@ -157,7 +169,7 @@ ci::Variables copy_variables(const language::Inequality& inequality, const ci::V
   if (!inequality.copies.empty()) return language::extended_variables(variables, n, inequality.copies);
   const int m = std::max(n, findings.copies.extended());
   if (!variables.declared() && m <= ci::max_digits) return ci::Variables::digits(m);
-  return ci::Variables(found_names(variables.declared() ? variables : ci::Variables::digits(n), n, m));
+  return ci::Variables(found_names(variables.declared() ? variables : ci::Variables::digits(n), findings.copies));
 }
 
 std::string copy_step_text(const lp::CopyQuestion& question, std::size_t s, const ci::Variables& names) {

@@ -20,7 +20,7 @@ inline bool with_copies(const InequalityFindings& findings) {
 // The extended set's names: the originals, then the copies, named as
 // written, or when found by the search the next digits (undeclared
 // variables) or the first free letters from r on (one-character names),
-// else copy1, copy2, ...
+// else the group's names and "_copy" ("cancer_copy").
 ci::Variables copy_variables(const language::Inequality& inequality, const ci::Variables& variables,
                              const InequalityFindings& findings);
 
