@@ -27,6 +27,7 @@ struct Tally {
   long lps = 0;                  // linear programs solved, by either engine's certificates too
   std::size_t inequalities = 0;  // information inequalities among the queries
   std::size_t shannon = 0;       // those found Shannon-type
+  std::size_t with_copies = 0;   // those not, proved with copies of variables
 };
 
 // What is printed about one query, whichever engine found it.

@@ -1,5 +1,6 @@
 #include "core/inequality_answer.h"
 
+#include "core/copy_answer.h"
 #include "core/findings.h"
 #include "inequality/shannon.h"
 
@@ -26,6 +27,7 @@ void count_inequality(Tally& tally, const InequalityFindings& findings) {
   ++tally.queries;
   ++tally.inequalities;
   tally.shannon += findings.shannon ? 1 : 0;
+  tally.with_copies += !findings.shannon && findings.proved ? 1 : 0;
   tally.lps += findings.lps;
 }
 
@@ -68,7 +70,7 @@ bool answer_inequality(const language::Inequality& inequality, int n, const lp::
     findings.minimise_seconds += outcome.minimise_seconds;
     switch (outcome.verdict) {
       case inequality::ShannonOutcome::Verdict::proved:
-        findings.certificates.push_back({sign, std::move(outcome.proof), outcome.forms_before_minimising});
+        findings.certificates.push_back({sign, std::move(outcome.proof), outcome.forms_before_minimising, {}});
         break;
       case inequality::ShannonOutcome::Verdict::refuted:
         findings.shannon = false;
@@ -83,7 +85,9 @@ bool answer_inequality(const language::Inequality& inequality, int n, const lp::
         return false;
     }
   }
-  return true;
+  findings.proved = findings.shannon;
+  if (findings.shannon || inequality.copies.empty()) return true;
+  return answer_with_copies(inequality, n, deadline, minimise, findings, refusal);
 }
 
 }  // namespace imset::core

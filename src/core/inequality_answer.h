@@ -7,10 +7,13 @@
 #include <optional>
 #include <vector>
 
+#include "inequality/copy_lemma.h"
+#include "inequality/copy_search.h"
 #include "language/inequality.h"
 #include "lp/deadline.h"
 #include "status/error.h"
 #include "trust/check.h"
+#include "trust/forms.h"
 
 namespace imset::core {
 
@@ -18,17 +21,25 @@ namespace imset::core {
 // C(N,2)·2^(N−2) + N columns in its LP.
 inline constexpr int max_inequality_variables = 12;
 
+// What a search for copy steps did.
+using CopySearchFigures = inequality::CopySearchFigures;
+
 struct InequalityFindings {
   struct Direction {
     int sign = 1;  // the proof is of sign·E >= 0
     trust::ShannonProof proof;
     std::size_t forms_before_minimising = 0;
+    std::vector<std::pair<trust::CopyTerm, lp::Integer>> copy;  // its copy terms (copy_answer.h)
   };
   bool shannon = false;
-  std::vector<Direction> certificates;  // one per direction proved, E >= 0 first
-  std::optional<trust::Values> counterexample;
-  trust::Form asked;                // E, over the 2^N subsets
-  std::vector<trust::Given> given;  // the constraints' forms
+  bool proved = false;                          // Shannon-type, or proved with the copies
+  trust::CopyQuestion copies;                   // the copy steps written or found; none: steps empty
+  bool copy_search = false;                     // the steps were searched for (copy_search.h)
+  CopySearchFigures search;                     // what the search did
+  std::vector<Direction> certificates;          // one per direction proved, E >= 0 first
+  std::optional<trust::Values> counterexample;  // with copies not proving it: over the extended set
+  trust::Form asked;                            // E, over the 2^N subsets
+  std::vector<trust::Given> given;              // the constraints' forms
   long lps = 0;
   double solve_seconds = 0;
   double minimise_seconds = 0;

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/copy_answer.h"
 #include "core/inequality_answer.h"
 #include "core/maximal.h"
 #include "core/maximal_search.h"
@@ -202,7 +203,10 @@ bool Responder::from_lp(const language::Query& query, const ci::Variables& varia
 bool Responder::prove(const language::Inequality& inequality, const ci::Variables& variables,
                       InequalityFindings& findings, Error& refusal) {
   const int n = language::variable_count(inequality, variables);
-  return answer_inequality(inequality, n, deadline(), settings_.minimise_proofs, findings, refusal);
+  const lp::Deadline limit = deadline();
+  if (!answer_inequality(inequality, n, limit, settings_.minimise_proofs, findings, refusal)) return false;
+  if (settings_.copy_search <= 0 || !inequality.copies.empty()) return true;
+  return search_for_copies(inequality, n, settings_.copy_search, limit, settings_.minimise_proofs, findings, refusal);
 }
 
 }  // namespace imset::core

@@ -54,6 +54,7 @@ struct Options {
   std::string rules = "structural";
   double time_limit = 0;  // seconds; 0 for none
   std::string svg_folder;
+  int copy_search = 0;  // steps; 0 for no search
 };
 
 // CLI11's own range check would quote its bound, a number of 300 digits.
@@ -110,6 +111,11 @@ void define_options(CLI::App& app, Options& options) {
   app.add_option("--time-limit", options.time_limit, "Give up a query after this many seconds (status 2)")
       ->check(CLI::Validator(positive_seconds, "", ""))
       ->type_name("SECONDS");
+  app.add_option("--copy-search", options.copy_search,
+                 "Prove an inequality that is not Shannon-type with copies of single variables, searched up to "
+                 "STEPS copy steps")
+      ->check(CLI::Range(1, 3))
+      ->type_name("STEPS");
   app.add_option("--svg", options.svg_folder,
                  "Also draw each witness model on the lattice of subsets, into DIR/query-K.svg for the K-th answer")
       ->type_name("DIR");
@@ -258,6 +264,7 @@ request::Request request_of(const Options& options) {
   made.certify = options.certify;
   made.latex = options.latex;
   made.time_limit = options.time_limit;
+  made.copy_search = options.copy_search;
   return made;
 }
 

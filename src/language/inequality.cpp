@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "language/copy_steps.h"
 #include "language/statement.h"
 #include "text/printable.h"
 #include "text/text_reader.h"
@@ -359,14 +360,16 @@ bool parse_inequality(std::string_view line, const ci::Variables& variables, Ine
   inequality = {};
   const Reader r{line, variables, error};
   if (!balanced(r)) return false;
-  const std::vector<std::size_t> givens = words_at(line, {0, line.size()}, "given");
+  const std::size_t with = copies_start(line);
+  const std::size_t end = with == std::string_view::npos ? line.size() : with;
+  const std::vector<std::size_t> givens = words_at(line, {0, end}, "given");
   if (givens.size() > 1) return r.fail(givens[1], "a second 'given': join the constraints with 'and'");
-  const std::size_t asked_end = givens.empty() ? line.size() : givens.front();
+  const std::size_t asked_end = givens.empty() ? end : givens.front();
   if (!read_relation(r, {0, asked_end}, inequality.asked)) return false;
   if (!givens.empty()) {
-    const Span rest{givens.front() + 5, line.size()};
+    const Span rest{givens.front() + 5, end};
     std::vector<std::size_t> ands = words_at(line, rest, "and");
-    ands.push_back(line.size());
+    ands.push_back(end);
     std::size_t begin = rest.begin;
     for (const std::size_t end : ands) {
       OrientedForm constraint;
@@ -377,7 +380,8 @@ bool parse_inequality(std::string_view line, const ci::Variables& variables, Ine
   }
   inequality.named = named_by(inequality.asked.form);
   for (const OrientedForm& g : inequality.given) inequality.named |= named_by(g.form);
-  return true;
+  if (with == std::string_view::npos) return true;
+  return parse_copy_steps(line, with + 4, variables, variable_count(inequality, variables), inequality.copies, error);
 }
 
 int variable_count(const Inequality& inequality, const ci::Variables& variables) {
@@ -392,7 +396,7 @@ std::string inequality_text(const Inequality& inequality) {
     text.append(joint).append(g.text);
     joint = " and ";
   }
-  return text;
+  return text + copies_text(inequality.copies);
 }
 
 std::string measure_text(const InformationTerm& term, const ci::Variables& variables) {

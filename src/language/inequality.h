@@ -24,6 +24,7 @@
 
 #include "ci/statement.h"
 #include "ci/variables.h"
+#include "language/copy_steps.h"
 #include "status/error.h"
 
 namespace imset::language {
@@ -63,6 +64,7 @@ struct Inequality {
   OrientedForm asked;
   std::vector<OrientedForm> given;  // in the order written
   ci::Mask named = 0;               // every variable a term or constraint names
+  std::vector<CopyStep> copies;     // after "with": copies of variables (copy_steps.h)
 };
 
 // Whether a query line (comment removed) asks an information inequality:
@@ -78,7 +80,7 @@ bool parse_inequality(std::string_view line, const ci::Variables& variables, Ine
 int variable_count(const Inequality& inequality, const ci::Variables& variables);
 
 // The question as written: the relation, then " given " and the
-// constraints joined by " and ".
+// constraints joined by " and ", then the copy steps.
 std::string inequality_text(const Inequality& inequality);
 
 // "H(0|1)" or "I(0;1|23)", without its coefficient.

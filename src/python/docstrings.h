@@ -31,7 +31,7 @@ several threads at once; answering runs without the GIL.
 )";
 
 inline constexpr const char* prove_doc =
-    R"doc(prove(inequality, variables=None, time_limit=None, latex=False) -> dict
+    R"doc(prove(inequality, variables=None, time_limit=None, latex=False, copy_search=0) -> dict
 
 Answers whether a linear information inequality is Shannon-type: whether
 it holds for every polymatroid (every entropy vector whose elementary forms
@@ -50,6 +50,14 @@ is not Shannon-type counterexample {"entropy": [2^N integers by subset
 bitmask]}. "Not Shannon-type" does not mean false. latex: also "latex",
 each proof as a LaTeX align block. Both the proofs and the counterexample
 are checked exactly before they are returned.
+
+Beyond Shannon-type: an inequality written with copy steps ("... with copy
+r of c over ab") is proved with copies of variables, and copy_search=STEPS
+searches copy steps of single variables up to STEPS deep, as imset-query
+--copy-search does. The dict then also has proved (bool), copies ([{"new",
+"of", "over"}, ...]), each certificate's copy terms [[term, nu], ...],
+variables extended by the copies, a search's figures under "search", and a
+counterexample over the extended set ("not proved with these copies").
 
 Raises ValueError with imset-query's message for a faulty inequality.
 )doc";

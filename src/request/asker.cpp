@@ -7,11 +7,11 @@
 namespace imset::request {
 namespace {
 
-// Whether two requests are answered by the same engines and settings.
-bool same_settings(const Request& a, const Request& b) {
-  return a.engine == b.engine && a.rules == b.rules && a.implied == b.implied && a.beyond == b.beyond &&
-         a.model == b.model && a.values == b.values && a.certify == b.certify && a.text == b.text && a.json == b.json &&
-         a.latex == b.latex;
+// Whether two requests are answered by the same engines and settings: the
+// same in all but the time limit, which is set on each call.
+bool same_settings(Request a, const Request& b) {
+  a.time_limit = b.time_limit;
+  return a == b;
 }
 
 }  // namespace

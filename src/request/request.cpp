@@ -15,6 +15,7 @@ core::AnswerSettings answer_settings(const Request& request) {
   settings.model = request.model || request.values;
   settings.certify = request.certify;
   settings.time_limit = request.time_limit;
+  settings.copy_search = request.copy_search;
   return settings;
 }
 
@@ -41,6 +42,12 @@ bool read_engine(std::string_view name, core::EngineChoice& engine, Error& error
 bool read_time_limit(double seconds, Error& error) {
   if (std::isfinite(seconds) && seconds > 0) return true;
   error = input_error("give a positive number of seconds");
+  return false;
+}
+
+bool read_copy_search(int steps, Error& error) {
+  if (steps >= 0 && steps <= most_copy_search_steps) return true;
+  error = input_error("give a number of copy steps from 0 (none) to " + std::to_string(most_copy_search_steps));
   return false;
 }
 

@@ -23,8 +23,10 @@ struct Request {
   bool certify = false;   // a certificate for every forced and implied statement
   bool latex = false;     // an inequality's proofs as LaTeX too
   double time_limit = 0;  // seconds a query may take; 0 for none
+  int copy_search = 0;    // copy steps searched for, up to this many, for an inequality not Shannon-type
   bool text = false;      // each answer written as text
   bool json = false;      // each answer written as a JSON object
+  bool operator==(const Request&) const = default;
 };
 
 // The settings the core answers a request with: what the writers will
@@ -40,5 +42,12 @@ bool read_engine(std::string_view name, core::EngineChoice& engine, Error& error
 // A time limit is a positive number of seconds (no limit is asked by
 // giving none); false with the reason otherwise.
 bool read_time_limit(double seconds, Error& error);
+
+// The most copy steps a search tries (each step copies one variable).
+inline constexpr int most_copy_search_steps = 3;
+
+// A number of copy steps to search for: 0 (no search) to
+// most_copy_search_steps; false with the reason otherwise.
+bool read_copy_search(int steps, Error& error);
 
 }  // namespace imset::request

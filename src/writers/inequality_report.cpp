@@ -1,5 +1,6 @@
 #include "writers/inequality_report.h"
 
+#include "writers/copy_report.h"
 #include "writers/report.h"
 
 namespace imset::writers {
@@ -138,6 +139,7 @@ std::string proof_latex(const language::Inequality& inequality, const core::Ineq
 
 void print_text_inequality(Output& out, const language::QueryInputs& inputs, const language::SourcedQuery& query,
                            const core::InequalityFindings& findings, ProofDetails details) {
+  if (with_copies(findings)) return print_text_with_copies(out, inputs, query, findings, details);
   const ci::Variables& variables = inputs.variables[query.variables];
   const language::Inequality& inequality = *query.inequality;
   write_source(out, inputs, query);
@@ -166,6 +168,7 @@ void print_text_inequality(Output& out, const language::QueryInputs& inputs, con
 nlohmann::ordered_json json_inequality(const std::string& source, std::uint32_t line,
                                        const language::Inequality& inequality, const ci::Variables& variables,
                                        const core::InequalityFindings& findings, ProofDetails details) {
+  if (with_copies(findings)) return json_with_copies(source, line, inequality, variables, findings, details);
   const ci::Variables names = proof_names(variables);
   nlohmann::ordered_json certificates = nlohmann::ordered_json::array();
   nlohmann::ordered_json latex = nlohmann::ordered_json::array();

@@ -313,6 +313,10 @@ void print_text_tally(Output& out, const core::Tally& tally) {
   if (tally.inequalities > 0) {
     write_count(out, tally.inequalities, " inequality, ", " inequalities, ");
     write_count(out, tally.shannon, " Shannon-type", " Shannon-type");
+    if (tally.with_copies > 0) {
+      out.write_text(", ");
+      write_count(out, tally.with_copies, " proved with copies", " proved with copies");
+    }
   }
   if (tally.lps > 0) {
     out.write_text(", ");

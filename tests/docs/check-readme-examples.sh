@@ -5,7 +5,8 @@
 # tree's root, so with "data/" before the file name) and its example with
 # named variables (tests/golden/named-example.out) and with a certificate
 # (tests/golden/certify-example.out), and its example inequalities
-# (tests/golden/inequality-example.out). Each must appear in
+# (tests/golden/inequality-example.out) and with copies of variables
+# (tests/golden/copies-example.out). Each must appear in
 # the README as a whole, line for line.
 #
 #   check-readme-examples.sh README GOLDEN_DIR
@@ -28,9 +29,10 @@ sed 's|^example-queries.txt:|data/example-queries.txt:|' "$golden/example-querie
 one_line <"$golden/named-example.out" >"$scratch/named"
 one_line <"$golden/certify-example.out" >"$scratch/certify"
 sed 's|^example-inequalities.txt:|data/example-inequalities.txt:|' "$golden/inequality-example.out" | one_line >"$scratch/inequality"
+sed 's|^example-copies.txt:|data/example-copies.txt:|' "$golden/copies-example.out" | one_line >"$scratch/copies"
 
 status=0
-for shown in check query named certify inequality; do
+for shown in check query named certify inequality copies; do
   if [ ! -s "$scratch/$shown" ]; then
     echo "the recorded output for $shown is missing or empty" >&2
     status=1

@@ -276,6 +276,25 @@ def test_prove_faults():
     assert imset.prove("I(A;B) <= H(A)", variables="A B", latex=True)["latex"][0].startswith("\\begin{align*}")
 
 
+def test_copies_and_the_copy_search_as_the_program_gives_them(tmp_path):
+    zhang_yeung = "I(a;b) <= 2I(a;b|c) + I(a;b|d) + I(c;d) + I(a;c|b) + I(b;c|a)"
+    dfz = "2I(a;b) <= 4I(a;b|c) + 3I(a;b|d) + 2I(c;d) + 2I(a;c|b) + I(b;c|a) + I(a;d|b)"
+    written = [zhang_yeung + " with copy r of c over ab", dfz + " with copy r of c over ab"]
+    path = tmp_path / "copies.txt"
+    path.write_text("variables: a b c d\n" + "\n".join(written) + "\n")
+    program = lambda *options: [json.loads(text) for text in subprocess.run(
+        [IMSET_QUERY, "--json", *options, str(path)], check=True, capture_output=True, text=True).stdout.splitlines()]
+    got = [imset.prove(line, variables="a b c d") for line in written]
+    assert [without_place(a) for a in got] == [without_place(a) for a in program()]
+    assert [a["proved"] for a in got] == [True, False]
+    path.write_text("variables: a b c d\n" + dfz + "\n")
+    searched = imset.prove(dfz, variables="a b c d", copy_search=2)
+    assert without_place(searched) == without_place(program("--copy-search", "2")[0])
+    assert searched["proved"] and len(searched["copies"]) == 2
+    with pytest.raises(ValueError, match="copy_search"):
+        imset.prove(dfz, variables="a b c d", copy_search=9)
+
+
 def test_semigraphoid_rules_as_the_program_gives_them(tmp_path):
     queries = ["+0,1 +0,2|1 -0,2", "+0,1|23 +2,3|0 +2,3|1 +0,1 -2,3", "+0,1 -0,1|2 -2,3", "+0,12|3 +1,2 -0,2|13"]
     path = tmp_path / "queries.txt"
