@@ -1,8 +1,10 @@
 #!/bin/sh
 # pip install of the checkout, as a researcher would: a copy of the source
 # tree (without build folders) installed offline into a fresh virtual
-# environment, the module imported from outside the source tree, and its
-# answers and pictures compared with imset-query's by the Python tests.
+# environment, the module imported from outside the source tree, its
+# answers and pictures compared with imset-query's by the Python tests, and
+# the notebook run in Jupyter by the environment's own kernel, registered as
+# the README says (Debian's Jupyter alone would start Debian's python3).
 #   check-pip-install.sh SOURCE_DIR IMSET_QUERY WORK_DIR [PYTHON]
 set -eu
 [ $# -ge 3 ] || { echo "usage: $0 SOURCE_DIR IMSET_QUERY WORK_DIR [PYTHON]" >&2; exit 2; }
@@ -34,3 +36,16 @@ print("imported the installed package from", os.path.dirname(where))
 PY
 env -u PYTHONPATH IMSET_QUERY="$imset_query" "$work/venv/bin/python" -m pytest -q -p no:cacheprovider \
   "$source_dir/tests/python/test_imset.py" "$source_dir/tests/python/test_picture.py"
+
+# The notebook through the environment's kernel, in a Jupyter data folder of
+# its own (so that no kernel of the user's is read or left behind).
+if command -v jupyter >/dev/null; then
+  export JUPYTER_DATA_DIR="$work/jupyter"
+  env -u PYTHONPATH "$work/venv/bin/python" -m ipykernel install --user --name imset-venv \
+    --display-name "Python (imset, pip)" >/dev/null
+  here=$(cd "$(dirname "$0")" && pwd)
+  env -u PYTHONPATH PYDEVD_DISABLE_FILE_VALIDATION=1 jupyter nbconvert --to notebook --execute \
+    --ExecutePreprocessor.timeout=120 --ExecutePreprocessor.kernel_name=imset-venv \
+    --output-dir "$work/notebook" --output show-executed "$here/show.ipynb"
+  /usr/bin/python3 "$here/check_notebook.py" "$work/notebook/show-executed.ipynb" "$imset_query" "$work/venv"
+fi

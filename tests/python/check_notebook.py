@@ -2,8 +2,14 @@
 --execute): its output must hold imset.show's answer to +0,1|2 -0,1, the
 words and the picture of the witness imset-query gives for it.
 
-    check_notebook.py EXECUTED_NOTEBOOK IMSET_QUERY
+    check_notebook.py EXECUTED_NOTEBOOK IMSET_QUERY MODULE_HOME
+
+MODULE_HOME is where the kernel must have found the module (the build
+tree's python folder, or a virtual environment): the first code cell gives
+the path it imported.
 """
+import ast
+import os
 import html
 import json
 import subprocess
@@ -18,8 +24,18 @@ def fail(message):
     sys.exit("check_notebook: " + message)
 
 
-def main(notebook, imset_query):
+def check_module_home(cells, home):
+    results = [o for o in cells[0]["outputs"] if o["output_type"] == "execute_result"]
+    if len(results) != 1:
+        fail("the first cell gives no module path")
+    imported = ast.literal_eval("".join(results[0]["data"]["text/plain"]))
+    if not imported.startswith(os.path.realpath(home) + os.sep):
+        fail(f"the kernel imported {imported}, not the module under {home}")
+
+
+def main(notebook, imset_query, home):
     cells = [c for c in json.load(open(notebook, encoding="utf-8"))["cells"] if c["cell_type"] == "code"]
+    check_module_home(cells, home)
     outputs = [o for o in cells[-1]["outputs"] if o["output_type"] == "execute_result"]
     if len(outputs) != 1:
         fail(f"expected one result of the last cell, found {[o['output_type'] for o in cells[-1]['outputs']]}")
@@ -52,6 +68,6 @@ def main(notebook, imset_query):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         sys.exit(__doc__)
-    main(sys.argv[1], sys.argv[2])
+    main(sys.argv[1], sys.argv[2], sys.argv[3])

@@ -9,4 +9,4 @@ here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$3"
 PYTHONPATH=$1 PYDEVD_DISABLE_FILE_VALIDATION=1 jupyter nbconvert --to notebook --execute --ExecutePreprocessor.timeout=120 \
   --output-dir "$3" --output show-executed "$here/show.ipynb"
-/usr/bin/python3 "$here/check_notebook.py" "$3/show-executed.ipynb" "$2"
+/usr/bin/python3 "$here/check_notebook.py" "$3/show-executed.ipynb" "$2" "$1"
