@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ci/ground_set.h"
 #include "tables/imsets.h"
 #include "tables/renamings.h"
 #include "tables/row_set.h"
@@ -180,3 +181,17 @@ TEST(RowSet, ZeroRowsOfARenamedRecordAreTheRenamedZeroRows) {
 }
 
 }  // namespace
+
+// The five-element table is written at compile time; its formula must be
+// the N-variable combinatorics' u(a,b|K) = δ(abK) + δ(K) − δ(aK) − δ(bK),
+// on the subsets of two or more elements.
+TEST(ElementaryTable, SameImsetsAsTheNVariableFormula) {
+  for (std::size_t p = 0; p < elementary_count; ++p) {
+    const ElementaryTriple& t = elementary_triples[p];
+    std::vector<int> u(std::size_t{1} << ground_size, 0);
+    imset::ci::add_imset(u, imset::ci::Statement{1U << t.a, 1U << t.b, t.k_mask}, 1);
+    for (std::size_t s = 0; s < subset_count; ++s) {
+      EXPECT_EQ(elementary_table[p][s], u[subset_masks[s]]) << "row " << p << ", subset " << subset_masks[s];
+    }
+  }
+}
