@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "language/line_cursor.h"
 #include "language/statement.h"
 #include "text/printable.h"
 #include "text/text_reader.h"
@@ -48,24 +49,10 @@ struct StepSpans {
   std::size_t begin, names, of, groups, over, set, end;
 };
 
-struct Reader {
-  std::string_view line;
+struct Reader : LineCursor {
   bool runs;                       // sets are runs of one-character names
   bool digits;                     // the variables are undeclared digits
   std::vector<std::string> names;  // the extended set's names, as far as read
-  Error& error;
-
-  bool fail(std::size_t at, std::string message) const {
-    error = input_error(std::move(message), at + 1);
-    return false;
-  }
-  void skip_white(std::size_t& i, std::size_t end) const {
-    while (i < end && is_white(line[i])) ++i;
-  }
-  bool expected(std::size_t i, std::size_t end, const std::string& what) const {
-    if (i >= end) return fail(i, "missing " + what);
-    return fail(i, "expected " + what + ", got " + shown_character(line, i));
-  }
 
   // The next name in [i, end), stopping at a comma, a blank or a parenthesis.
   bool read_name(std::size_t& i, std::size_t end, Name& name) const {
@@ -252,7 +239,7 @@ std::size_t copies_start(std::string_view line) { return word_in(line, 0, line.s
 bool parse_copy_steps(std::string_view line, std::size_t begin, const ci::Variables& variables, int n,
                       std::vector<CopyStep>& steps, Error& error) {
   steps.clear();
-  Reader r{line, variables.single_characters(), !variables.declared(), {}, error};
+  Reader r{{line, error}, variables.single_characters(), !variables.declared(), {}};
   for (int v = 0; v < n; ++v) r.names.push_back(variables.name(v));
   // "copy r of c over ab and ...", or the literature's "r=c:ab; ...".
   const bool literature = word_in(line, begin, line.size(), "copy") == std::string_view::npos &&

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "language/copy_steps.h"
+#include "language/line_cursor.h"
 #include "language/statement.h"
 #include "text/printable.h"
 #include "text/text_reader.h"
@@ -23,22 +24,8 @@ struct Span {
   std::size_t end;
 };
 
-struct Reader {
-  std::string_view line;
+struct Reader : LineCursor {
   const ci::Variables& variables;
-  Error& error;
-
-  bool fail(std::size_t at, std::string message) const {
-    error = input_error(std::move(message), at + 1);
-    return false;
-  }
-  void skip_white(std::size_t& i, std::size_t end) const {
-    while (i < end && is_white(line[i])) ++i;
-  }
-  bool expected(std::size_t i, std::size_t end, const std::string& what) const {
-    if (i >= end) return fail(i, "missing " + what);
-    return fail(i, "expected " + what + ", got " + shown_character(line, i));
-  }
 };
 
 enum class RelationSign { none, at_least, at_most, equal };
@@ -358,7 +345,7 @@ bool is_inequality_line(std::string_view line) {
 
 bool parse_inequality(std::string_view line, const ci::Variables& variables, Inequality& inequality, Error& error) {
   inequality = {};
-  const Reader r{line, variables, error};
+  const Reader r{{line, error}, variables};
   if (!balanced(r)) return false;
   const std::size_t with = copies_start(line);
   const std::size_t end = with == std::string_view::npos ? line.size() : with;

@@ -70,28 +70,6 @@ mpq_class value_at(const Values& h, const Form& f) {
   return sum;
 }
 
-// The term's form from the definitions: h(a) − h(b), or I(a;b|c) =
-// h(ac) + h(bc) − h(abc) − h(c).
-Form term_form(const CopyTerm& t, int m) {
-  Form f(std::size_t{1} << m);
-  if (t.kind == CopyTerm::Kind::symmetry) {
-    f[t.a] += 1;
-    f[t.b] -= 1;
-    return f;
-  }
-  f[t.a | t.c] += 1;
-  f[t.b | t.c] += 1;
-  f[t.a | t.b | t.c] -= 1;
-  f[t.c] -= 1;
-  return f;
-}
-
-Form widened(const Form& form, int m) {
-  Form f(std::size_t{1} << m);
-  for (std::size_t s = 0; s < form.size(); ++s) f[s] = form[s];
-  return f;
-}
-
 // Whether h meets step s's every symmetry and its independence.
 bool meets_step(const StepSets& s, const Values& h, int m) {
   const ci::Mask domain = s.z | s.grouped() | s.copies();
@@ -100,7 +78,7 @@ bool meets_step(const StepSets& s, const Values& h, int m) {
     if (a == 0) break;
   }
   const CopyTerm whole{CopyTerm::Kind::independence, s.copies(), s.pool & ~s.z, s.z};
-  return value_at(h, term_form(whole, m)) == 0;
+  return value_at(h, copy_term_form(whole, m)) == 0;
 }
 
 }  // namespace
@@ -134,7 +112,7 @@ bool check_copy_proof(const CopyQuestion& question, const Form& form, std::span<
   std::vector<Given> all;
   for (const Given& g : given) {
     if (g.form.size() != form.size()) return false;
-    all.push_back({widened(g.form, m), g.equality});
+    all.push_back({lifted(g.form, m), g.equality});
   }
   ShannonProof extended{proof.shannon.scale, proof.shannon.elementary, proof.shannon.given};
   for (std::size_t c = 0; c < proof.copy.size(); ++c) {
@@ -144,11 +122,11 @@ bool check_copy_proof(const CopyQuestion& question, const Form& form, std::span<
       if (proof.copy[d].first == term) return false;
     }
     extended.given.emplace_back(all.size(), nu);
-    all.push_back({term_form(term, m), true});
+    all.push_back({copy_term_form(term, m), true});
   }
   return std::all_of(proof.shannon.given.begin(), proof.shannon.given.end(),
                      [&](const auto& g) { return g.first < given.size(); }) &&
-         check_shannon_proof(m, widened(form, m), all, extended);
+         check_shannon_proof(m, lifted(form, m), all, extended);
 }
 
 bool check_copy_counterexample(const CopyQuestion& question, const Values& h, const Form& form,
@@ -162,9 +140,9 @@ bool check_copy_counterexample(const CopyQuestion& question, const Values& h, co
   std::vector<Given> lifted_given;
   for (const Given& g : given) {
     if (g.form.size() != form.size()) return false;
-    lifted_given.push_back({widened(g.form, m), g.equality});
+    lifted_given.push_back({lifted(g.form, m), g.equality});
   }
-  return check_counterexample(m, h, widened(form, m), lifted_given);
+  return check_counterexample(m, h, lifted(form, m), lifted_given);
 }
 
 }  // namespace imset::trust

@@ -6,7 +6,8 @@
 
 #include <span>
 
-#include "inequality/copy_lemma.h"
+#include "trust/check.h"
+#include "trust/copies.h"
 
 namespace imset::trust {
 

@@ -211,23 +211,15 @@ nlohmann::ordered_json json_with_copies(const std::string& source, std::uint32_t
                                         const language::Inequality& inequality, const ci::Variables& variables,
                                         const core::InequalityFindings& findings, ProofDetails details) {
   const ci::Variables names = copy_variables(inequality, variables, findings);
-  const ci::Variables compact = names.size() <= ci::max_digits ? ci::Variables::digits(names.size()) : names;
+  const ci::Variables compact = proof_names(names);
   nlohmann::ordered_json certificates = nlohmann::ordered_json::array();
   nlohmann::ordered_json latex = nlohmann::ordered_json::array();
   for (const core::InequalityFindings::Direction& d : findings.certificates) {
-    nlohmann::ordered_json elementary = nlohmann::ordered_json::array();
-    for (const auto& [form, z] : d.proof.elementary) {
-      elementary.push_back({language::measure_text({{1, 1}, form.i, form.j, form.k}, compact), json_integer(z)});
-    }
-    nlohmann::ordered_json given = nlohmann::ordered_json::array();
-    for (const auto& [index, mu] : d.proof.given) given.push_back({index, json_integer(mu)});
+    nlohmann::ordered_json certificate = json_certificate(d, compact);
     nlohmann::ordered_json copy = nlohmann::ordered_json::array();
     for (const auto& [term, nu] : d.copy) copy.push_back({copy_term_text(term, compact), json_integer(nu)});
-    certificates.push_back({{"sign", d.sign},
-                            {"scale", json_integer(d.proof.scale)},
-                            {"elementary", std::move(elementary)},
-                            {"constraints", std::move(given)},
-                            {"copy", std::move(copy)}});
+    certificate["copy"] = std::move(copy);
+    certificates.push_back(std::move(certificate));
     latex.push_back(latex_with_copies(inequality, d, names));
   }
   nlohmann::ordered_json object = {{"source", source},

@@ -10,12 +10,6 @@ using language::InformationTerm;
 
 InformationTerm as_term(const trust::ElementaryForm& f) { return {{1, 1}, f.i, f.j, f.k}; }
 
-// Proofs name forms by digits up to ten variables, so that they read the
-// same whatever the question called them.
-ci::Variables proof_names(const ci::Variables& variables) {
-  return variables.size() <= ci::max_digits ? ci::Variables::digits(variables.size()) : variables;
-}
-
 // " + 2 " before a term, "-" or "" first; a coefficient of 1 unwritten.
 void write_coefficient(std::string& text, const lp::Integer& c, bool first) {
   const bool negative = c < 0;
@@ -137,6 +131,19 @@ std::string proof_latex(const language::Inequality& inequality, const core::Ineq
   return text + "\n\\end{align*}";
 }
 
+nlohmann::ordered_json json_certificate(const core::InequalityFindings::Direction& d, const ci::Variables& names) {
+  nlohmann::ordered_json elementary = nlohmann::ordered_json::array();
+  for (const auto& [form, z] : d.proof.elementary) {
+    elementary.push_back({language::measure_text(as_term(form), names), json_integer(z)});
+  }
+  nlohmann::ordered_json given = nlohmann::ordered_json::array();
+  for (const auto& [index, mu] : d.proof.given) given.push_back({index, json_integer(mu)});
+  return {{"sign", d.sign},
+          {"scale", json_integer(d.proof.scale)},
+          {"elementary", std::move(elementary)},
+          {"constraints", std::move(given)}};
+}
+
 void print_text_inequality(Output& out, const language::QueryInputs& inputs, const language::SourcedQuery& query,
                            const core::InequalityFindings& findings, ProofDetails details) {
   if (with_copies(findings)) return print_text_with_copies(out, inputs, query, findings, details);
@@ -173,16 +180,7 @@ nlohmann::ordered_json json_inequality(const std::string& source, std::uint32_t 
   nlohmann::ordered_json certificates = nlohmann::ordered_json::array();
   nlohmann::ordered_json latex = nlohmann::ordered_json::array();
   for (const core::InequalityFindings::Direction& d : findings.certificates) {
-    nlohmann::ordered_json elementary = nlohmann::ordered_json::array();
-    for (const auto& [form, z] : d.proof.elementary) {
-      elementary.push_back({language::measure_text(as_term(form), names), json_integer(z)});
-    }
-    nlohmann::ordered_json given = nlohmann::ordered_json::array();
-    for (const auto& [index, mu] : d.proof.given) given.push_back({index, json_integer(mu)});
-    certificates.push_back({{"sign", d.sign},
-                            {"scale", json_integer(d.proof.scale)},
-                            {"elementary", std::move(elementary)},
-                            {"constraints", std::move(given)}});
+    certificates.push_back(json_certificate(d, names));
     latex.push_back(proof_latex(inequality, d, variables));
   }
   nlohmann::ordered_json object = {{"source", source},

@@ -26,6 +26,10 @@ nlohmann::ordered_json json_inequality(const std::string& source, std::uint32_t 
 void print_json_inequality(Output& out, const language::QueryInputs& inputs, const language::SourcedQuery& query,
                            const core::InequalityFindings& findings, ProofDetails details);
 
+// One direction's proof as JSON: sign, scale, its elementary forms in
+// `names` and its constraints by position.
+nlohmann::ordered_json json_certificate(const core::InequalityFindings::Direction& d, const ci::Variables& names);
+
 // "[I(0;1) <= H(0)] = H(0|1)": one direction's proof in the query's names.
 std::string proof_text(const language::Inequality& inequality, const core::InequalityFindings::Direction& direction,
                        const ci::Variables& variables);

@@ -178,12 +178,6 @@ nlohmann::ordered_json json_integer(const lp::Integer& value) {
 
 namespace {
 
-// Certificates name statements by digits up to ten variables, so that
-// they read the same whatever the query called them.
-ci::Variables certificate_names(const ci::Variables& variables) {
-  return variables.size() <= ci::max_digits ? ci::Variables::digits(variables.size()) : variables;
-}
-
 nlohmann::ordered_json json_certificate(const trust::Certificate& c, const ci::Variables& names) {
   const auto terms = [&](const std::vector<trust::Term>& list) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
@@ -249,7 +243,7 @@ void write_term(std::string& text, const lp::Integer& coefficient, const ci::Sta
 }  // namespace
 
 std::string certificate_text(const trust::Certificate& certificate, const ci::Variables& variables) {
-  const ci::Variables names = certificate_names(variables);
+  const ci::Variables names = proof_names(variables);
   std::string text;
   write_term(text, certificate.k, certificate.target, names, true);
   for (const trust::Term& t : certificate.z) write_term(text, t.coefficient, t.part, names, false);
@@ -357,13 +351,17 @@ nlohmann::ordered_json json_answer(const std::string& source, std::uint32_t line
     object["model"] = {{"values", std::move(values)}};
   }
   if (details.certify) {
-    const ci::Variables names = certificate_names(variables);
+    const ci::Variables names = proof_names(variables);
     nlohmann::ordered_json certificates = nlohmann::ordered_json::array();
     for (const trust::Certificate& c : findings.certificates) certificates.push_back(json_certificate(c, names));
     object["certificates"] = std::move(certificates);
   }
   if (details.beyond) object["beyond"] = json_statements(findings.implied_beyond, variables);
   return object;
+}
+
+ci::Variables proof_names(const ci::Variables& variables) {
+  return variables.size() <= ci::max_digits ? ci::Variables::digits(variables.size()) : variables;
 }
 
 std::string json_line(const nlohmann::ordered_json& value) {

@@ -41,6 +41,10 @@ void print_json_answer(Output& out, const language::QueryInputs& inputs, const l
 nlohmann::ordered_json json_answer(const std::string& source, std::uint32_t line, const language::Query& query,
                                    const ci::Variables& variables, const core::Findings& findings, JsonDetails details);
 
+// The names certificates and proofs are written in: the digits up to ten
+// variables, so that they read the same whatever the query called them.
+ci::Variables proof_names(const ci::Variables& variables);
+
 // A JSON value as one line of text (bytes that are not UTF-8 replaced).
 std::string json_line(const nlohmann::ordered_json& value);
 
