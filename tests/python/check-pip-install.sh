@@ -12,6 +12,7 @@ source_dir=$(cd "$1" && pwd)
 imset_query=$2
 work=$3
 python=${4:-/usr/bin/python3}
+here=$(cd "$(dirname "$0")" && pwd)
 
 rm -rf "$work"
 mkdir -p "$work/checkout"
@@ -43,7 +44,6 @@ if command -v jupyter >/dev/null; then
   export JUPYTER_DATA_DIR="$work/jupyter"
   env -u PYTHONPATH "$work/venv/bin/python" -m ipykernel install --user --name imset-venv \
     --display-name "Python (imset, pip)" >/dev/null
-  here=$(cd "$(dirname "$0")" && pwd)
   env -u PYTHONPATH PYDEVD_DISABLE_FILE_VALIDATION=1 jupyter nbconvert --to notebook --execute \
     --ExecutePreprocessor.timeout=120 --ExecutePreprocessor.kernel_name=imset-venv \
     --output-dir "$work/notebook" --output show-executed "$here/show.ipynb"
