@@ -98,6 +98,41 @@ bool answer_from_closure(const ci::GroundSet& ground, const language::Query& que
   return true;
 }
 
+// The "-" statements some part of which was left undecided.
+std::vector<std::size_t> undecided_statements(const ci::GroundSet& ground, const language::Query& query,
+                                              const implication::Closure& closure) {
+  std::vector<std::size_t> undecided;
+  for (std::size_t i = 0; i < query.fails.size(); ++i) {
+    const std::vector<int> parts = ground.parts(query.fails[i]);
+    if (std::any_of(parts.begin(), parts.end(), [&](int e) {
+          return closure.fate[static_cast<std::size_t>(e)] == implication::Closure::Fate::undecided;
+        })) {
+      undecided.push_back(i);
+    }
+  }
+  return undecided;
+}
+
+// Every implied statement into answer.implied, and with `certify` a
+// certificate for each beyond the premises and the forced parts already
+// proved; false if one failed its check.
+bool list_implied(const ci::GroundSet& ground, const implication::Closure& closure, const CertificateOf& certificate_of,
+                  bool certify, LpAnswer& answer) {
+  std::vector<char> proved(static_cast<std::size_t>(ground.elementary_count()), 0);
+  for (const trust::Certificate& c : answer.certificates) proved[static_cast<std::size_t>(ground.index(c.target))] = 1;
+  for (int e = 0; e < ground.elementary_count(); ++e) {
+    if (!closure.implied(e)) continue;
+    answer.implied.push_back(ground.elementary(e));
+    if (certify && closure.fate[static_cast<std::size_t>(e)] != implication::Closure::Fate::premise &&
+        proved[static_cast<std::size_t>(e)] == 0) {
+      std::optional<trust::Certificate> certificate = certificate_of(e);
+      if (!certificate) return false;
+      answer.certificates.push_back(std::move(*certificate));
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool LpAnswerer::answer_structural(const language::Query& query, implication::Engine& lp, const LpRequest& request,
@@ -148,14 +183,7 @@ bool LpAnswerer::answer(const language::Query& query, int n, const LpRequest& re
   const ci::GroundSet& ground = lp.ground();
   if (closure.timed_out) {
     answer.timed_out = true;
-    for (std::size_t i = 0; i < query.fails.size(); ++i) {
-      const std::vector<int> parts = ground.parts(query.fails[i]);
-      if (std::any_of(parts.begin(), parts.end(), [&](int e) {
-            return closure.fate[static_cast<std::size_t>(e)] == implication::Closure::Fate::undecided;
-          })) {
-        answer.undecided.push_back(i);
-      }
-    }
+    answer.undecided = undecided_statements(ground, query, closure);
     return true;
   }
   if (!answer_from_closure(ground, query, closure, certificate_of, request.certify, answer)) {
@@ -166,22 +194,9 @@ bool LpAnswerer::answer(const language::Query& query, int n, const LpRequest& re
     answer.timed_out = true;  // never expected: every fate was decided
     return true;
   }
-  // A certificate for each implied statement beyond the premises and the
-  // forced parts already proved.
-  std::vector<char> proved(static_cast<std::size_t>(ground.elementary_count()), 0);
-  for (const trust::Certificate& c : answer.certificates) proved[static_cast<std::size_t>(ground.index(c.target))] = 1;
-  for (int e = 0; e < ground.elementary_count(); ++e) {
-    if (!closure.implied(e)) continue;
-    answer.implied.push_back(ground.elementary(e));
-    if (request.certify && closure.fate[static_cast<std::size_t>(e)] != implication::Closure::Fate::premise &&
-        proved[static_cast<std::size_t>(e)] == 0) {
-      std::optional<trust::Certificate> certificate = certificate_of(e);
-      if (!certificate) {
-        refusal = failed_rule_certificate();
-        return false;
-      }
-      answer.certificates.push_back(std::move(*certificate));
-    }
+  if (!list_implied(ground, closure, certificate_of, request.certify, answer)) {
+    refusal = failed_rule_certificate();
+    return false;
   }
   return true;
 }

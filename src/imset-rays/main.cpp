@@ -72,15 +72,15 @@ void write_records(std::ostream& out, const std::vector<imset::SetFunction>& rec
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // A reader that goes away early must give a write error, not a silent
-  // death by signal.
-  (void)std::signal(SIGPIPE, SIG_IGN);
+struct Arguments {
   bool types_only = false;
   std::string output_path;
   bool have_output_path = false;
+};
+
+// The command line into `arguments`; a status to end with at once (after
+// --help, --version or bad usage), or -1 to go on.
+int read_arguments(int argc, char** argv, Arguments& arguments) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help") {
@@ -92,18 +92,55 @@ int main(int argc, char** argv) {
       return finish_standard_output();
     }
     if (arg == "--types") {
-      types_only = true;
+      arguments.types_only = true;
     } else if (arg == "-o") {
       if (i + 1 >= argc) return usage_error("option -o needs a file name");
-      if (have_output_path) return usage_error("option -o given more than once");
-      output_path = argv[++i];
-      have_output_path = true;
+      if (arguments.have_output_path) return usage_error("option -o given more than once");
+      arguments.output_path = argv[++i];
+      arguments.have_output_path = true;
     } else if (arg.starts_with("-")) {
       return usage_error("unknown option '" + std::string(arg) + "'");
     } else {
       return usage_error("unexpected argument '" + std::string(arg) + "'");
     }
   }
+  return -1;
+}
+
+// Every extreme ray, or with `types_only` one per type, sorted; libnormaliz
+// throws on failure.
+std::vector<imset::SetFunction> extreme_ray_records(bool types_only) {
+  std::cerr << "imset-rays: computing extreme rays of the cone of supermodular functions (takes minutes)..."
+            << std::endl;
+  const auto start = std::chrono::steady_clock::now();
+  const imset::ray_enumeration::IntegerMatrix rays =
+      imset::ray_enumeration::extreme_rays(imset::ray_enumeration::elementary_inequalities());
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  std::cerr << "imset-rays: done, " << rays.size() << " extreme rays in " << elapsed.count() << " seconds" << std::endl;
+  std::vector<imset::SetFunction> records;
+  records.reserve(rays.size());
+  for (const imset::ray_enumeration::IntegerVector& ray : rays) {
+    const imset::SetFunction record = imset::ray_enumeration::to_set_function(ray);
+    records.push_back(types_only ? imset::ray_enumeration::orbit_representative(record) : record);
+  }
+  std::sort(records.begin(), records.end());
+  if (types_only) {
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    std::cerr << "imset-rays: " << records.size() << " types under renaming of the elements" << std::endl;
+  }
+  return records;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A reader that goes away early must give a write error, not a silent
+  // death by signal.
+  (void)std::signal(SIGPIPE, SIG_IGN);
+  Arguments arguments;
+  if (const int status = read_arguments(argc, argv, arguments); status >= 0) return status;
+  const std::string& output_path = arguments.output_path;
+  const bool have_output_path = arguments.have_output_path;
 
   // The rays go to a file beside the output first and replace it only when
   // complete, so a failed run never loses an existing file. Opening it now
@@ -129,30 +166,10 @@ int main(int argc, char** argv) {
 
   std::vector<imset::SetFunction> records;
   try {
-    std::cerr << "imset-rays: computing extreme rays of the cone of supermodular functions (takes minutes)..."
-              << std::endl;
-    const auto start = std::chrono::steady_clock::now();
-    const imset::ray_enumeration::IntegerMatrix rays =
-        imset::ray_enumeration::extreme_rays(imset::ray_enumeration::elementary_inequalities());
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    std::cerr << "imset-rays: done, " << rays.size() << " extreme rays in " << elapsed.count() << " seconds"
-              << std::endl;
-    records.reserve(rays.size());
-    for (const imset::ray_enumeration::IntegerVector& ray : rays)
-      records.push_back(imset::ray_enumeration::to_set_function(ray));
+    records = extreme_ray_records(arguments.types_only);
   } catch (const std::exception& error) {
     return fail(std::string("computing the extreme rays failed: ") + error.what());
   }
-
-  if (types_only) {
-    for (imset::SetFunction& record : records) record = imset::ray_enumeration::orbit_representative(record);
-  }
-  std::sort(records.begin(), records.end());
-  if (types_only) {
-    records.erase(std::unique(records.begin(), records.end()), records.end());
-    std::cerr << "imset-rays: " << records.size() << " types under renaming of the elements" << std::endl;
-  }
-
   write_records(out, records);
   out.flush();
   if (!out) return fail("writing the output failed");
