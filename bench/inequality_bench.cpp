@@ -1,11 +1,15 @@
 // Information inequalities: seeded random Shannon-type and non-Shannon-type
-// inequalities at 6, 8, 10 and 12 variables, each decided by the LP and
-// read back exactly (its proof or counterexample checked), the proof's
-// minimising timed apart, and, given GLPK's own program, the same LP
-// solved by it as a process of its own in the same run, interleaved run
-// by run:
+// inequalities at 6, 8, 10 and 12 variables, Han's inequality
+// Σ_i H(all but i) >= (n−1)·H(all) at 8, 10 and 12 (14 and 16 with
+// --large) and Shearer's cyclic family Σ_i H(i, i+1) >= 2·H(all) at 6 to
+// 12, each decided by the LP and read back exactly (its proof or
+// counterexample checked), the proof's minimising timed apart, the proof's
+// size as printed (terms, an orbit sum counting one; elementary forms
+// expanded; the common scale's digits), and, given GLPK's own program, the
+// same unreduced LP solved by it as a process of its own in the same run,
+// interleaved run by run:
 //
-//   inequality_bench [--runs N] [--skip-12] [--glpsol PATH [--glpsol-limit S] [--query-program PATH]]
+//   inequality_bench [--runs N] [--skip-12] [--large] [--glpsol PATH [--glpsol-limit S] [--query-program PATH]]
 //
 // glpsol is stopped after S seconds (default 600, its --tmlim); a time
 // at that limit means it had not finished.
@@ -88,7 +92,28 @@ std::string random_inequality(int n, int factor, std::mt19937& random) {
   return text.append(std::to_string(factor)).append(" ").append(random_term(n, random));
 }
 
+// Han's inequality over n variables.
+std::string han(int n) {
+  const ci::Mask all = (ci::Mask{1} << n) - 1;
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    text.append(i == 0 ? "H(" : " + H(").append(digits_of(all & ~(ci::Mask{1} << i), n)).append(")");
+  }
+  return text.append(" >= ").append(std::to_string(n - 1)).append(" H(").append(digits_of(all, n)).append(")");
+}
+
+// Shearer's cyclic family: consecutive pairs cover each variable twice.
+std::string shearer(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    const ci::Mask pair = (ci::Mask{1} << i) | (ci::Mask{1} << ((i + 1) % n));
+    text.append(i == 0 ? "H(" : " + H(").append(digits_of(pair, n)).append(")");
+  }
+  return text.append(" >= 2 H(").append(digits_of((ci::Mask{1} << n) - 1, n)).append(")");
+}
+
 struct Row {
+  std::string name;
   int n = 0;
   bool shannon = false;
   double solve = 0;
@@ -97,6 +122,8 @@ struct Row {
   double glpsol = -1;
   std::size_t forms_before = 0;
   std::size_t forms_after = 0;
+  std::size_t terms = 0;         // as printed: an orbit sum is one term
+  std::size_t scale_digits = 0;  // the common scale's decimal digits
   long lps = 0;
 };
 
@@ -117,13 +144,14 @@ bool answer(const std::string& text, int n, bool minimise, core::InequalityFindi
 struct Settings {
   int runs = 3;
   bool skip_12 = false;
+  bool large = false;
   std::string glpsol;
   std::string program;
   int glpsol_limit = 600;  // seconds, glpsol's --tmlim
 };
 
-Row measure(const std::string& text, int n, const Settings& settings) {
-  Row row{n};
+Row measure(const std::string& name, const std::string& text, int n, const Settings& settings) {
+  Row row{name, n};
   std::vector<double> solve;
   std::vector<double> minimise;
   std::vector<double> program;
@@ -141,8 +169,10 @@ Row measure(const std::string& text, int n, const Settings& settings) {
     if (findings.shannon) {
       row.forms_before = findings.certificates.front().forms_before_minimising;
       row.forms_after = findings.certificates.front().proof.elementary.size();
+      row.terms = core::printed_terms(findings.certificates.front());
+      row.scale_digits = lp::decimal(findings.certificates.front().proof.scale).size();
     }
-    if (!settings.glpsol.empty()) {
+    if (!settings.glpsol.empty() && n <= 12) {
       inequality::write_shannon_lp(n, findings.asked, findings.given, lp_file.c_str());
       glpsol.push_back(
           time_process({settings.glpsol, "--tmlim", std::to_string(settings.glpsol_limit), "--lp", lp_file}));
@@ -160,9 +190,10 @@ Row measure(const std::string& text, int n, const Settings& settings) {
 }
 
 void print_row(const Row& r) {
-  std::printf("| %d | %s | %.4f | %.4f | %s | %s | %zu -> %zu | %ld |\n", r.n, r.shannon ? "yes" : "no", r.solve,
-              r.minimise, r.program < 0 ? "-" : std::to_string(r.program).c_str(),
-              r.glpsol < 0 ? "-" : std::to_string(r.glpsol).c_str(), r.forms_before, r.forms_after, r.lps);
+  std::printf("| %s | %d | %s | %.4f | %.4f | %s | %s | %zu -> %zu | %zu | %zu | %ld |\n", r.name.c_str(), r.n,
+              r.shannon ? "yes" : "no", r.solve, r.minimise, r.program < 0 ? "-" : std::to_string(r.program).c_str(),
+              r.glpsol < 0 ? "-" : std::to_string(r.glpsol).c_str(), r.forms_before, r.forms_after, r.terms,
+              r.scale_digits, r.lps);
 }
 
 }  // namespace
@@ -175,6 +206,8 @@ int main(int argc, char** argv) {
       settings.runs = std::atoi(argv[++i]);
     } else if (a == "--skip-12") {
       settings.skip_12 = true;
+    } else if (a == "--large") {
+      settings.large = true;
     } else if (a == "--glpsol" && i + 1 < argc) {
       settings.glpsol = argv[++i];
     } else if (a == "--glpsol-limit" && i + 1 < argc) {
@@ -184,7 +217,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(
           stderr,
-          "usage: inequality_bench [--runs N] [--skip-12] [--glpsol PATH [--glpsol-limit S] [--query-program PATH]]\n");
+          "usage: inequality_bench [--runs N] [--skip-12] [--large] [--glpsol PATH [--glpsol-limit S] [--query-program PATH]]\n");
       return 2;
     }
   }
@@ -195,12 +228,22 @@ int main(int argc, char** argv) {
     for (const int factor : {0, 4}) {
       const std::string text = random_inequality(n, factor, random);
       std::fprintf(stderr, "n = %d: %s\n", n, text.c_str());
-      rows.push_back(measure(text, n, settings));
+      rows.push_back(measure(factor == 0 ? "random" : "random, x4", text, n, settings));
     }
   }
+  for (const int n : {8, 10, 12, 14, 16}) {
+    if ((n == 12 && settings.skip_12) || (n > 12 && !settings.large)) continue;
+    std::fprintf(stderr, "Han, n = %d\n", n);
+    rows.push_back(measure("Han", han(n), n, settings));
+  }
+  for (const int n : {6, 8, 10, 12}) {
+    if (n == 12 && settings.skip_12) continue;
+    std::fprintf(stderr, "Shearer, n = %d\n", n);
+    rows.push_back(measure("Shearer cyclic", shearer(n), n, settings));
+  }
   std::printf(
-      "| n | Shannon-type | LP and exact check (s) | minimising (s) | imset-query (s) | glpsol (s) | "
-      "forms before -> after | LPs |\n|---|---|---|---|---|---|---|---|\n");
+      "| question | n | Shannon-type | LP and exact check (s) | minimising (s) | imset-query (s) | glpsol (s) | "
+      "forms before -> after | terms printed | scale digits | LPs |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const Row& r : rows) print_row(r);
   std::printf("peak memory: %ld MB\n", peak_rss_kb() / 1024);
   return 0;

@@ -22,6 +22,10 @@ trust::Form form_of(const language::Expression& expression, int n) {
   return form;
 }
 
+std::size_t printed_terms(const InequalityFindings::Direction& direction) {
+  return direction.proof.elementary.size() + direction.proof.given.size();
+}
+
 void count_inequality(Tally& tally, const InequalityFindings& findings) {
   ++tally.queries;
   ++tally.inequalities;

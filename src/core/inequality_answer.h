@@ -34,6 +34,10 @@ struct InequalityFindings {
   double minimise_seconds = 0;
 };
 
+// The terms a direction's proof prints: its elementary forms and its
+// constraints.
+std::size_t printed_terms(const InequalityFindings::Direction& direction);
+
 // The form of an expression over n variables: Σ coefficient·term, each
 // H(X|Y) = h(XY) − h(Y) and I(X;Y|Z) = h(XZ) + h(YZ) − h(XYZ) − h(Z).
 trust::Form form_of(const language::Expression& expression, int n);
