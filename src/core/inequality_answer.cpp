@@ -23,7 +23,9 @@ trust::Form form_of(const language::Expression& expression, int n) {
 }
 
 std::size_t printed_terms(const InequalityFindings::Direction& direction) {
-  return direction.proof.elementary.size() + direction.proof.given.size();
+  const std::size_t forms =
+      direction.orbit_sums.empty() ? direction.proof.elementary.size() : direction.orbit_sums.size();
+  return forms + direction.proof.given.size();
 }
 
 void count_inequality(Tally& tally, const InequalityFindings& findings) {
@@ -67,12 +69,14 @@ bool answer_inequality(const language::Inequality& inequality, int n, const lp::
     if (sign < 0 && !inequality.asked.equality) break;
     const trust::Form form = sign > 0 ? findings.asked : negated(findings.asked);
     inequality::ShannonOutcome outcome = inequality::decide_shannon(n, form, findings.given, deadline, minimise);
+    if (!outcome.symmetry.empty()) findings.symmetry = outcome.symmetry;
     findings.lps += outcome.lps;
     findings.solve_seconds += outcome.solve_seconds;
     findings.minimise_seconds += outcome.minimise_seconds;
     switch (outcome.verdict) {
       case inequality::ShannonOutcome::Verdict::proved:
-        findings.certificates.push_back({sign, std::move(outcome.proof), outcome.forms_before_minimising});
+        findings.certificates.push_back(
+            {sign, std::move(outcome.proof), outcome.forms_before_minimising, std::move(outcome.orbit_sums)});
         break;
       case inequality::ShannonOutcome::Verdict::refuted:
         findings.shannon = false;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "inequality/symmetry.h"
 #include "language/inequality.h"
 #include "lp/deadline.h"
 #include "status/error.h"
@@ -15,18 +16,21 @@
 namespace imset::core {
 
 // The most variables an inequality is answered over: 2^N rows and
-// C(N,2)·2^(N−2) + N columns in its LP.
-inline constexpr int max_inequality_variables = 12;
+// C(N,2)·2^(N−2) + N columns in its LP, far fewer over the orbits of a
+// symmetry.
+inline constexpr int max_inequality_variables = 16;
 
 struct InequalityFindings {
   struct Direction {
     int sign = 1;  // the proof is of sign·E >= 0
     trust::ShannonProof proof;
     std::size_t forms_before_minimising = 0;
+    std::vector<inequality::OrbitSum> orbit_sums;  // a symmetric proof as written: the orbits' sums
   };
   bool shannon = false;
   std::vector<Direction> certificates;  // one per direction proved, E >= 0 first
   std::optional<trust::Values> counterexample;
+  std::vector<inequality::Renaming> symmetry;  // generators of the renamings the LP was reduced by
   trust::Form asked;                // E, over the 2^N subsets
   std::vector<trust::Given> given;  // the constraints' forms
   long lps = 0;
@@ -34,8 +38,8 @@ struct InequalityFindings {
   double minimise_seconds = 0;
 };
 
-// The terms a direction's proof prints: its elementary forms and its
-// constraints.
+// The terms a direction's proof prints: its elementary forms (or its
+// orbits' sums) and its constraints.
 std::size_t printed_terms(const InequalityFindings::Direction& direction);
 
 // The form of an expression over n variables: Σ coefficient·term, each

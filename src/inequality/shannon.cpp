@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "inequality/orbit_lp.h"
 #include "inequality/shannon_lp.h"
 #include "inequality/shannon_rows.h"
 #include "inequality/uniform_matroids.h"
@@ -168,10 +169,32 @@ bool proved_within_few_rows(int n, const trust::Form& form, std::span<const trus
   return true;
 }
 
+// The answer over the orbits of the symmetry found or declared, when there
+// is one and its orbits of forms are at most a quarter of the forms.
+bool decided_over_orbits(int n, const trust::Form& form, std::span<const trust::Given> given,
+                         const lp::Deadline& deadline, const ShannonSettings& settings, ShannonOutcome& out) {
+  const Question question = question_of(n, form, given);
+  std::vector<Renaming> generators = settings.declared;
+  if (settings.symmetry) {
+    for (Renaming& r : found_symmetries(question)) generators.push_back(std::move(r));
+  }
+  if (generators.empty()) return false;
+  const Orbits orbits = orbits_of(n, generators);
+  if (4 * orbits.form_rep.size() > elementary_form_count(n)) return false;
+  ShannonOutcome found = decide_over_orbits(n, form, given, question, generators, orbits, deadline);
+  out.lps += found.lps;
+  if (found.verdict == ShannonOutcome::Verdict::undecided) return false;
+  found.lps = out.lps;
+  found.forms_before_minimising = found.proof.elementary.size();
+  out = std::move(found);
+  return true;
+}
+
 }  // namespace
 
 ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const trust::Given> given,
-                              const lp::Deadline& deadline, bool minimise) {
+                              const lp::Deadline& deadline, const ShannonSettings& settings) {
+  const bool minimise = settings.minimise;
   const lp::Clock::time_point start = lp::Clock::now();
   ShannonOutcome out;
   if (auto h = uniform_matroid_counterexample(n, form, given)) {
@@ -181,6 +204,7 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
     out.solve_seconds = lp::seconds_since(start);
     return out;
   }
+  if (decided_over_orbits(n, form, given, deadline, settings, out)) return out;
   if (proved_within_few_rows(n, form, given, deadline, minimise, out)) {
     out.solve_seconds = lp::seconds_since(start) - out.minimise_seconds;
     return out;
