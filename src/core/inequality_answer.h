@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "inequality/symmetry.h"
@@ -51,9 +52,12 @@ struct Tally;
 void count_inequality(Tally& tally, const InequalityFindings& findings);
 
 // Answers the inequality over n variables; false with the reason otherwise
-// (bad_input: too many variables; out_of_time; internal: no answer passed
-// its check).
+// (bad_input: too many variables, or a symmetric group the question does
+// not have; out_of_time; internal: no answer passed its check). Groups the
+// inequality asserts (or, when it asserts none, `symmetric`) are checked
+// and then assumed; a refusal names variables in `names` (digits without).
 bool answer_inequality(const language::Inequality& inequality, int n, const lp::Deadline& deadline, bool minimise,
-                       InequalityFindings& findings, Error& refusal);
+                       InequalityFindings& findings, Error& refusal, std::span<const ci::Mask> symmetric = {},
+                       const ci::Variables* names = nullptr);
 
 }  // namespace imset::core

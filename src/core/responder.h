@@ -32,6 +32,7 @@ struct AnswerSettings {
   bool certify = false;         // certificates for the forced and implied statements
   double time_limit = 0;        // seconds for one query; 0 for none
   bool minimise_proofs = true;  // an inequality's proofs with few elementary forms
+  std::string symmetric;        // groups of interchangeable variables an inequality is asked to assume
 };
 
 struct InequalityFindings;

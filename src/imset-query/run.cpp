@@ -49,6 +49,7 @@ struct Options {
   bool quiet = false;
   bool certify = false;
   bool latex = false;
+  std::string symmetric;  // groups of interchangeable variables, for inequalities
   std::string variables;
   std::string engine = "auto";
   std::string rules = "structural";
@@ -87,6 +88,9 @@ void define_options(CLI::App& app, Options& options) {
   app.add_flag("--certify", options.certify,
                "Also print a certificate for every forced statement (and, with --implied, every implied one)");
   app.add_flag("--latex", options.latex, "Also write each inequality's proof as a LaTeX align block");
+  app.add_option("--symmetric", options.symmetric,
+                 "Assume the inequalities symmetric within these groups of variables (\"012; 34\"), once checked")
+      ->type_name("GROUPS");
   app.add_option("--engine", options.engine,
                  "rays: the shipped extreme rays (up to five variables); lp: linear programming; auto: rays up to "
                  "five variables, lp past them")
@@ -266,6 +270,7 @@ core::AnswerSettings answer_settings(const Options& options) {
   settings.model = options.json || options.values || !options.svg_folder.empty();
   settings.certify = options.certify;
   settings.time_limit = options.time_limit;
+  settings.symmetric = options.symmetric;
   return settings;
 }
 

@@ -4,8 +4,9 @@
 #include <map>
 #include <tuple>
 
+#include "inequality/elimination.h"
+#include "inequality/lp_reading.h"
 #include "inequality/shannon_lp.h"
-#include "lp/exact_reading.h"
 #include "lp/rational.h"
 
 namespace imset::inequality {
@@ -65,9 +66,9 @@ class OrbitLp {
   int rows() const { return static_cast<int>(orbits_.subset_rep.size()) - 1; }  // orbit 0 is {∅}
   int first_form_column() const { return 2 + static_cast<int>(givens_.size()); }
   int columns() const { return first_form_column() + static_cast<int>(orbits_.form_rep.size()) - 1; }
-  const Integral& target() const { return target_; }
-  mpq_class cost(int column) const { return column == 1 ? -1 : 0; }
-  ci::Mask row_rep(int row) const { return orbits_.subset_rep[static_cast<std::size_t>(row)]; }
+  const lp::Integer& target(int row) const {
+    return target_.values[orbits_.subset_rep[static_cast<std::size_t>(row)]];
+  }
 
   // x: k' first, then every column; the expanded proof, none while t != 0.
   std::optional<trust::ShannonProof> proof_from(const std::vector<mpq_class>& x,
@@ -203,20 +204,16 @@ trust::Values OrbitLp::values_from(const std::vector<mpq_class>& y) const {
   return out;
 }
 
-std::vector<mpq_class> rationals(const std::vector<lp::Integer>& v) {
-  return std::vector<mpq_class>(v.begin(), v.end());
-}
-
-// Reads proofs and counterexamples off the orbit LP's optimum and checks
-// them whole.
-struct Reader {
+// Takes a proof or counterexample read off the orbit LP once it passes
+// its check whole.
+struct Taker {
   int n;
   const trust::Form& form;
   std::span<const trust::Given> given;
   OrbitLp& lp;
   ShannonOutcome& out;
 
-  bool take_proof(const std::vector<mpq_class>& x) {
+  bool proof(const std::vector<mpq_class>& x) {
     std::vector<OrbitSum> sums;
     std::optional<trust::ShannonProof> proof = lp.proof_from(x, sums);
     if (!proof || !trust::check_shannon_proof(n, form, given, *proof)) return false;
@@ -225,49 +222,8 @@ struct Reader {
     out.orbit_sums = std::move(sums);
     return true;
   }
-  bool take_counterexample(const std::vector<mpq_class>& y) {
-    trust::Values h = lp.values_from(y);
-    for (int sign : {1, -1}) {
-      if (sign < 0) {
-        for (lp::Integer& v : h) v = -v;
-      }
-      if (trust::check_counterexample(n, h, form, given)) {
-        out.verdict = ShannonOutcome::Verdict::refuted;
-        out.counterexample = std::move(h);
-        return true;
-      }
-    }
-    return false;
-  }
-  bool floating() {
-    std::vector<double> x{1.0};
-    for (int j = 1; j <= lp.columns(); ++j) x.push_back(lp.problem().column_value(j));
-    std::vector<lp::Integer> scaled;
-    if (lp::integers_from_doubles(x, scaled) && take_proof(rationals(scaled))) return true;
-    std::vector<double> y{0.0};
-    for (int r = 1; r <= lp.rows(); ++r) y.push_back(lp.problem().row_dual(r));
-    return lp::integers_from_doubles(y, scaled) && take_counterexample(rationals(scaled));
-  }
-  bool basis() {
-    const std::optional<lp::BasisSystem> system = lp::basis_system(lp.problem());
-    if (!system) return false;
-    std::vector<mpq_class> b;
-    for (const int r : system->rows) b.emplace_back(lp.target().values[lp.row_rep(r)]);
-    if (const auto x = lp::solve_exactly(system->matrix, b)) {
-      std::vector<mpq_class> full(static_cast<std::size_t>(lp.columns()) + 1, 0);
-      full[0] = 1;
-      for (std::size_t q = 0; q < system->columns.size(); ++q) {
-        full[static_cast<std::size_t>(system->columns[q])] = (*x)[q];
-      }
-      if (take_proof(full)) return true;
-    }
-    std::vector<mpq_class> costs;
-    for (const int j : system->columns) costs.emplace_back(lp.cost(j));
-    const auto y = lp::solve_exactly(lp::transposed(system->matrix), costs);
-    if (!y) return false;
-    std::vector<mpq_class> by_row(static_cast<std::size_t>(lp.rows()) + 1, 0);
-    for (std::size_t r = 0; r < system->rows.size(); ++r) by_row[static_cast<std::size_t>(system->rows[r])] = (*y)[r];
-    return take_counterexample(by_row);
+  bool counterexample(const std::vector<mpq_class>& y) {
+    return take_either_sign(n, lp.values_from(y), form, given, out);
   }
 };
 
@@ -281,11 +237,10 @@ ShannonOutcome decide_over_orbits(int n, const trust::Form& form, std::span<cons
   OrbitLp lp(n, form, question, generators, orbits);
   ++out.lps;
   if (lp.problem().simplex(lp::SimplexMethod::primal, deadline) == lp::SimplexEnd::optimal) {
-    Reader reader{n, form, given, lp, out};
-    const auto read = [&](lp::Reading reading) {
-      return reading == lp::Reading::basis ? reader.basis() : reader.floating();
-    };
-    lp::read_exactly(lp.problem(), read);
+    Taker taker{n, form, given, lp, out};
+    read_shannon_optimum(
+        lp, [&](const std::vector<mpq_class>& x) { return taker.proof(x); },
+        [&](const std::vector<mpq_class>& y) { return taker.counterexample(y); });
   }
   out.symmetry.assign(generators.begin(), generators.end());
   out.solve_seconds = lp::seconds_since(start);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "inequality/elimination.h"
 #include "inequality/orbit_lp.h"
 #include "inequality/shannon_lp.h"
 #include "inequality/shannon_rows.h"
@@ -14,6 +15,10 @@
 
 namespace imset::inequality {
 namespace {
+
+// Past this the eliminated LP, every form a column, costs more than the
+// whole one that takes its columns as the duals ask.
+constexpr int max_eliminated_variables = 9;
 
 // h, or −h, when it is a polymatroid breaking the form: duals come up to a
 // factor whose sign depends on the solver's convention.
@@ -170,17 +175,19 @@ bool proved_within_few_rows(int n, const trust::Form& form, std::span<const trus
 }
 
 // The answer over the orbits of the symmetry found or declared, when there
-// is one and its orbits of forms are at most a quarter of the forms.
+// is one and its orbits of forms are at most half the forms.
 bool decided_over_orbits(int n, const trust::Form& form, std::span<const trust::Given> given,
                          const lp::Deadline& deadline, const ShannonSettings& settings, ShannonOutcome& out) {
   const Question question = question_of(n, form, given);
   std::vector<Renaming> generators = settings.declared;
   if (settings.symmetry) {
-    for (Renaming& r : found_symmetries(question)) generators.push_back(std::move(r));
+    for (Renaming& r : found_symmetries(question)) {
+      if (std::find(generators.begin(), generators.end(), r) == generators.end()) generators.push_back(std::move(r));
+    }
   }
   if (generators.empty()) return false;
   const Orbits orbits = orbits_of(n, generators);
-  if (4 * orbits.form_rep.size() > elementary_form_count(n)) return false;
+  if (2 * orbits.form_rep.size() > elementary_form_count(n)) return false;
   ShannonOutcome found = decide_over_orbits(n, form, given, question, generators, orbits, deadline);
   out.lps += found.lps;
   if (found.verdict == ShannonOutcome::Verdict::undecided) return false;
@@ -197,6 +204,17 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
   const bool minimise = settings.minimise;
   const lp::Clock::time_point start = lp::Clock::now();
   ShannonOutcome out;
+  const Elimination elimination = settings.eliminate ? eliminate(n, given) : Elimination{};
+  if (!elimination.pivots.empty()) {
+    if (auto proof = identity_proof(n, form, given, elimination)) {
+      out.verdict = ShannonOutcome::Verdict::proved;
+      out.proof = std::move(*proof);
+      out.identity = true;
+      out.eliminated = elimination.pivots.size();
+      out.solve_seconds = lp::seconds_since(start);
+      return out;
+    }
+  }
   if (auto h = uniform_matroid_counterexample(n, form, given)) {
     out.verdict = ShannonOutcome::Verdict::refuted;
     out.counterexample = std::move(*h);
@@ -208,6 +226,17 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
   if (proved_within_few_rows(n, form, given, deadline, minimise, out)) {
     out.solve_seconds = lp::seconds_since(start) - out.minimise_seconds;
     return out;
+  }
+  if (!elimination.pivots.empty() && n <= max_eliminated_variables) {
+    ShannonOutcome found = decide_eliminated(n, form, given, elimination, deadline);
+    found.lps += out.lps;
+    if (found.verdict != ShannonOutcome::Verdict::undecided) {
+      found.solve_seconds = lp::seconds_since(start);
+      found.forms_before_minimising = found.proof.elementary.size();
+      found.eliminated = elimination.pivots.size();
+      return found;
+    }
+    out.lps = found.lps;
   }
   ShannonLp lp(n, form, given, every_subset(n));
   ++out.lps;

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "language/statement.h"
+#include "language/symmetry_clause.h"
 #include "text/printable.h"
 #include "text/text_reader.h"
 
@@ -355,8 +356,16 @@ bool is_inequality_line(std::string_view line) {
   return false;
 }
 
-bool parse_inequality(std::string_view line, const ci::Variables& variables, Inequality& inequality, Error& error) {
+bool parse_inequality(std::string_view whole, const ci::Variables& variables, Inequality& inequality, Error& error) {
   inequality = {};
+  const std::size_t clause = symmetric_clause_at(whole);
+  const std::string_view line = whole.substr(0, clause);
+  if (clause != std::string_view::npos) {
+    const std::size_t begin = clause + std::string_view("symmetric:").size();
+    if (!read_symmetric_groups(whole, begin, whole.size(), variables, inequality.symmetric, error)) return false;
+    inequality.symmetric_column = clause + 1;
+    inequality.symmetric_text = trimmed(whole, {begin, whole.size()});
+  }
   const Reader r{line, variables, error};
   if (!balanced(r)) return false;
   const std::vector<std::size_t> givens = words_at(line, {0, line.size()}, "given");
@@ -377,6 +386,7 @@ bool parse_inequality(std::string_view line, const ci::Variables& variables, Ine
   }
   inequality.named = named_by(inequality.asked.form);
   for (const OrientedForm& g : inequality.given) inequality.named |= named_by(g.form);
+  for (const Mask g : inequality.symmetric) inequality.named |= g;
   return true;
 }
 
@@ -392,6 +402,7 @@ std::string inequality_text(const Inequality& inequality) {
     text.append(joint).append(g.text);
     joint = " and ";
   }
+  if (!inequality.symmetric.empty()) text.append(" symmetric: ").append(inequality.symmetric_text);
   return text;
 }
 
