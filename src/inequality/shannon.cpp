@@ -7,6 +7,7 @@
 #include "inequality/orbit_lp.h"
 #include "inequality/shannon_lp.h"
 #include "inequality/shannon_rows.h"
+#include "inequality/sparse_proof.h"
 #include "inequality/uniform_matroids.h"
 #include "lp/exact_reading.h"
 #include "lp/exact_system.h"
@@ -174,6 +175,16 @@ bool proved_within_few_rows(int n, const trust::Form& form, std::span<const trus
   return true;
 }
 
+// The proof made sparse on its support (sparse_proof.h), timed with the
+// minimising.
+void shorten(int n, const trust::Form& form, std::span<const trust::Given> given, const lp::Deadline& deadline,
+             ShannonOutcome& out) {
+  if (out.verdict != ShannonOutcome::Verdict::proved) return;
+  const lp::Clock::time_point start = lp::Clock::now();
+  out.proof = sparser_proof(n, form, given, out.proof, deadline);
+  out.minimise_seconds += lp::seconds_since(start);
+}
+
 // The answer over the orbits of the symmetry found or declared, when there
 // is one and its orbits of forms are at most half the forms.
 bool decided_over_orbits(int n, const trust::Form& form, std::span<const trust::Given> given,
@@ -224,6 +235,7 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
   }
   if (decided_over_orbits(n, form, given, deadline, settings, out)) return out;
   if (proved_within_few_rows(n, form, given, deadline, minimise, out)) {
+    if (minimise) shorten(n, form, given, deadline, out);
     out.solve_seconds = lp::seconds_since(start) - out.minimise_seconds;
     return out;
   }
@@ -234,6 +246,7 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
       found.solve_seconds = lp::seconds_since(start);
       found.forms_before_minimising = found.proof.elementary.size();
       found.eliminated = elimination.pivots.size();
+      if (minimise) shorten(n, form, given, deadline, found);
       return found;
     }
     out.lps = found.lps;
@@ -246,6 +259,7 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
   if (out.verdict != ShannonOutcome::Verdict::proved) return out;
   out.forms_before_minimising = out.proof.elementary.size();
   if (minimise && !out.proof.elementary.empty()) minimise_proof(lp, form, deadline, out);
+  if (minimise) shorten(n, form, given, deadline, out);
   return out;
 }
 

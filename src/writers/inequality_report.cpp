@@ -103,9 +103,13 @@ std::string orbit_latex(const inequality::OrbitSum& sum, const ci::Variables& va
   return "\\sum_{" + std::to_string(sum.size) + "} " + form;
 }
 
+// Whether a proof sums an orbit of more than one form.
 bool has_orbit_sums(const core::InequalityFindings& findings) {
   return std::any_of(findings.certificates.begin(), findings.certificates.end(),
-                     [](const core::InequalityFindings::Direction& d) { return !d.orbit_sums.empty(); });
+                     [](const core::InequalityFindings::Direction& d) {
+                       return std::any_of(d.orbit_sums.begin(), d.orbit_sums.end(),
+                                          [](const inequality::OrbitSum& sum) { return sum.size > 1; });
+                     });
 }
 
 // The symmetry a proof or counterexample was found under, in JSON (the
@@ -197,7 +201,7 @@ void print_text_inequality(Output& out, const language::QueryInputs& inputs, con
   for (const core::InequalityFindings::Direction& d : findings.certificates) {
     out.write_text("\n  proof (");
     out.write_text(forms_count(d.proof.elementary.size()));
-    if (!d.orbit_sums.empty()) {
+    if (has_orbit_sums(findings) && !d.orbit_sums.empty()) {
       out.write_text(" in " + std::to_string(d.orbit_sums.size()) + (d.orbit_sums.size() == 1 ? " orbit" : " orbits"));
     }
     if (d.forms_before_minimising > d.proof.elementary.size()) {

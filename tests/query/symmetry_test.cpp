@@ -175,3 +175,25 @@ TEST(SymmetricInequalities, OrbitsNumberFormsAsTheTrustBaseListsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without the symmetry, the proof of Han's inequality made sparse on its
+// support: at most the chain rule's n(n−1)/2 forms, passing the referee.
+TEST(SparseProofs, HanWithoutSymmetryIsAsShortAsTheChainRule) {
+  for (const int n : {4, 5, 6}) {
+    const Question q = han(n);
+    SCOPED_TRACE(q.text);
+    language::Inequality inequality;
+    Error error;
+    ASSERT_TRUE(language::parse_inequality(q.text, ci::Variables(), inequality, error)) << error.message;
+    inequality::ShannonSettings settings;
+    settings.symmetry = false;
+    const inequality::ShannonOutcome out =
+        inequality::decide_shannon(n, core::form_of(inequality.asked.form, n), {}, std::nullopt, settings);
+    ASSERT_EQ(out.verdict, inequality::ShannonOutcome::Verdict::proved);
+    EXPECT_LE(out.proof.elementary.size(), static_cast<std::size_t>(n * (n - 1) / 2));
+  }
+}
+
+}  // namespace
