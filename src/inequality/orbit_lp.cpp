@@ -6,6 +6,7 @@
 
 #include "inequality/elimination.h"
 #include "inequality/lp_reading.h"
+#include "inequality/sparse_proof.h"
 #include "inequality/shannon_lp.h"
 #include "lp/rational.h"
 
@@ -68,6 +69,16 @@ class OrbitLp {
   int columns() const { return first_form_column() + static_cast<int>(orbits_.form_rep.size()) - 1; }
   const lp::Integer& target(int row) const {
     return target_.values[orbits_.subset_rep[static_cast<std::size_t>(row)]];
+  }
+
+  // With t held at 0, the proof's orbit sums made few (sparse_proof.h),
+  // each weighed by its number of forms; false if not solved in time.
+  bool make_sparse(const lp::Deadline& deadline) {
+    problem_.set_column_fixed(1, 0.0);
+    problem_.set_objective(1, 0.0);
+    std::vector<double> weight;
+    for (const std::size_t size : orbits_.forms) weight.push_back(static_cast<double>(size));
+    return drop_while_feasible(problem_, first_form_column(), columns(), weight, deadline);
   }
 
   // x: k' first, then every column; the expanded proof, none while t != 0.
@@ -237,6 +248,7 @@ ShannonOutcome decide_over_orbits(int n, const trust::Form& form, std::span<cons
   OrbitLp lp(n, form, question, generators, orbits);
   ++out.lps;
   if (lp.problem().simplex(lp::SimplexMethod::primal, deadline) == lp::SimplexEnd::optimal) {
+    if (lp.problem().objective_value() > -1e-9 && !lp.make_sparse(deadline)) return out;
     Taker taker{n, form, given, lp, out};
     read_shannon_optimum(
         lp, [&](const std::vector<mpq_class>& x) { return taker.proof(x); },

@@ -44,7 +44,12 @@ class SupportLp {
   int columns() const { return first_form_column() + static_cast<int>(forms_.size()) - 1; }
   int first_form_column() const { return 2 + static_cast<int>(givens_.size()); }
   const lp::Integer& target(int row) const { return target_.values[masks_[static_cast<std::size_t>(row - 1)]]; }
-  std::size_t forms() const { return forms_.size(); }
+  // Σ z made least, the chain rule's forms the cheaper.
+  std::vector<double> weights() const {
+    std::vector<double> w(forms_.size(), 1.0);
+    std::fill(w.begin(), w.begin() + static_cast<long>(support_), 2.0);
+    return w;
+  }
 
   std::optional<trust::ShannonProof> proof_from(const std::vector<mpq_class>& x) const {
     if (x[0] <= 0) return std::nullopt;
@@ -117,36 +122,39 @@ void SupportLp::build() {
       problem_.set_column_at_least(2 + static_cast<int>(k), 0.0);
     }
   }
-  // Maximising: Σ z made least, the chain rule's forms cheaper.
-  for (int j = first_form_column(); j <= columns(); ++j) {
-    problem_.set_column_at_least(j, 0.0);
-    problem_.set_objective(j, static_cast<std::size_t>(j - first_form_column()) < support_ ? -2.0 : -1.0);
-  }
+  for (int j = first_form_column(); j <= columns(); ++j) problem_.set_column_at_least(j, 0.0);
 }
 
 }  // namespace
+
+bool drop_while_feasible(lp::GlpkProblem& problem, int first, int last, std::span<const double> weight,
+                         const lp::Deadline& deadline) {
+  for (int j = first; j <= last; ++j) problem.set_objective(j, -weight[static_cast<std::size_t>(j - first)]);
+  if (problem.simplex(lp::SimplexMethod::primal, deadline) != lp::SimplexEnd::optimal) return false;
+  // The least weights first: they are the likeliest to be replaceable.
+  std::vector<std::pair<double, int>> order;
+  for (int j = first; j <= last; ++j) {
+    order.emplace_back(problem.column_value(j) * weight[static_cast<std::size_t>(j - first)], j);
+  }
+  std::sort(order.begin(), order.end());
+  for (const auto& [value, j] : order) {
+    if (lp::past(deadline)) break;
+    const bool used = problem.column_value(j) > 1e-12;
+    problem.set_column_fixed(j, 0.0);
+    if (!used) continue;
+    if (problem.simplex(lp::SimplexMethod::dual, deadline) != lp::SimplexEnd::optimal) {
+      problem.set_column_at_least(j, 0.0);
+      if (problem.simplex(lp::SimplexMethod::primal, deadline) != lp::SimplexEnd::optimal) return false;
+    }
+  }
+  return true;
+}
 
 trust::ShannonProof sparser_proof(int n, const trust::Form& form, std::span<const trust::Given> given,
                                   const trust::ShannonProof& proof, const lp::Deadline& deadline) {
   if (proof.elementary.size() < 2) return proof;
   SupportLp lp(n, form, given, proof);
-  if (lp.problem().simplex(lp::SimplexMethod::primal, deadline) != lp::SimplexEnd::optimal) return proof;
-  // The least weights first: they are the likeliest to be replaceable.
-  std::vector<std::pair<double, int>> order;
-  for (int j = lp.first_form_column(); j <= lp.columns(); ++j) order.emplace_back(lp.problem().column_value(j), j);
-  std::sort(order.begin(), order.end());
-  for (const auto& [value, j] : order) {
-    if (lp::past(deadline)) break;
-    if (lp.problem().column_value(j) < 1e-12) {
-      lp.problem().set_column_fixed(j, 0.0);
-      continue;
-    }
-    lp.problem().set_column_fixed(j, 0.0);
-    if (lp.problem().simplex(lp::SimplexMethod::dual, deadline) != lp::SimplexEnd::optimal) {
-      lp.problem().set_column_at_least(j, 0.0);
-      if (lp.problem().simplex(lp::SimplexMethod::primal, deadline) != lp::SimplexEnd::optimal) return proof;
-    }
-  }
+  if (!drop_while_feasible(lp.problem(), lp.first_form_column(), lp.columns(), lp.weights(), deadline)) return proof;
   trust::ShannonProof best = proof;
   const auto take = [&](const std::vector<mpq_class>& x) {
     std::optional<trust::ShannonProof> found = lp.proof_from(x);

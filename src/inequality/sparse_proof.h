@@ -9,9 +9,17 @@
 #include <span>
 
 #include "lp/deadline.h"
+#include "lp/glpk_problem.h"
 #include "trust/check.h"
 
 namespace imset::inequality {
+
+// On a feasible problem whose columns first..last are a proof's
+// multipliers (>= 0): Σ weight·x made least, then each column with a value,
+// the least weighted value first, held at 0 while the problem stays
+// feasible. False if it could not be solved again in time.
+bool drop_while_feasible(lp::GlpkProblem& problem, int first, int last, std::span<const double> weight,
+                         const lp::Deadline& deadline);
 
 // A proof of form >= 0 with no more forms than `proof`, no larger scale
 // when it has as many; `proof` itself when nothing shorter passed.
