@@ -135,19 +135,6 @@ bool answer_from_optimum(ShannonLp& lp, const trust::Form& form, ShannonOutcome&
   return lp::read_exactly(lp.problem(), read, last).has_value();
 }
 
-void minimise_proof(ShannonLp& lp, const trust::Form& form, const lp::Deadline& deadline, ShannonOutcome& out) {
-  const lp::Clock::time_point start = lp::Clock::now();
-  lp.minimise_forms();
-  if (lp.solve(deadline)) {
-    ShannonOutcome smaller;
-    if (answer_from_optimum(lp, form, smaller) && smaller.verdict == ShannonOutcome::Verdict::proved &&
-        smaller.proof.elementary.size() <= out.proof.elementary.size()) {
-      out.proof = std::move(smaller.proof);
-    }
-  }
-  out.minimise_seconds = lp::seconds_since(start);
-}
-
 std::vector<ci::Mask> every_subset(int n) {
   std::vector<ci::Mask> all;
   for (ci::Mask s = 1; s < (ci::Mask{1} << n); ++s) all.push_back(s);
@@ -157,7 +144,7 @@ std::vector<ci::Mask> every_subset(int n) {
 // A proof from the LP over the rows of proof_rows, when they are few
 // enough to be worth a try (a quarter of all at most) and it finds one.
 bool proved_within_few_rows(int n, const trust::Form& form, std::span<const trust::Given> given,
-                            const lp::Deadline& deadline, bool minimise, ShannonOutcome& out) {
+                            const lp::Deadline& deadline, ShannonOutcome& out) {
   const std::vector<ci::Mask> rows = proof_rows(n, form, given);
   if (4 * rows.size() > (std::size_t{1} << n)) return false;
   ShannonLp narrow(n, form, given, rows);
@@ -171,12 +158,12 @@ bool proved_within_few_rows(int n, const trust::Form& form, std::span<const trus
   out.verdict = found.verdict;
   out.proof = std::move(found.proof);
   out.forms_before_minimising = out.proof.elementary.size();
-  if (minimise && !out.proof.elementary.empty()) minimise_proof(narrow, form, deadline, out);
   return true;
 }
 
-// The proof made sparse on its support (sparse_proof.h), timed with the
-// minimising.
+// The proof made sparse on its support (sparse_proof.h): fewer forms than
+// minimising Σ z over the whole LP from its optimal basis, which it
+// replaces, at a fraction of the cost.
 void shorten(int n, const trust::Form& form, std::span<const trust::Given> given, const lp::Deadline& deadline,
              ShannonOutcome& out) {
   if (out.verdict != ShannonOutcome::Verdict::proved) return;
@@ -234,7 +221,7 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
     return out;
   }
   if (decided_over_orbits(n, form, given, deadline, settings, out)) return out;
-  if (proved_within_few_rows(n, form, given, deadline, minimise, out)) {
+  if (proved_within_few_rows(n, form, given, deadline, out)) {
     if (minimise) shorten(n, form, given, deadline, out);
     out.solve_seconds = lp::seconds_since(start) - out.minimise_seconds;
     return out;
@@ -258,7 +245,6 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
   out.solve_seconds = lp::seconds_since(start);
   if (out.verdict != ShannonOutcome::Verdict::proved) return out;
   out.forms_before_minimising = out.proof.elementary.size();
-  if (minimise && !out.proof.elementary.empty()) minimise_proof(lp, form, deadline, out);
   if (minimise) shorten(n, form, given, deadline, out);
   return out;
 }

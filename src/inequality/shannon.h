@@ -14,8 +14,10 @@
 // after GLPK's rational simplex.
 //
 // Before the LP, the rank functions of uniform matroids are tried as
-// counterexamples (shannon_seeds.h). A proof is then made smaller: with t held at 0, minimising Σ z_e from
-// the optimal basis (a warm start) tends to leave few elementary forms.
+// counterexamples (uniform_matroids.h). A proof is then made sparse on
+// its own support (sparse_proof.h). Equalities are eliminated first
+// (elimination.h) and a symmetric question is solved over orbits
+// (orbit_lp.h).
 #pragma once
 
 #include <span>
@@ -37,9 +39,9 @@ struct ShannonOutcome {
   bool identity = false;        // proved by the equalities alone, before any LP (elimination.h)
   std::size_t eliminated = 0;   // rows the equalities took out of the LP that answered (elimination.h)
   bool seeded = false;          // refuted by a uniform matroid before any LP (shannon_seeds.h)
-  long lps = 0;                 // LPs built: each is re-solved as its columns grow and once more to minimise
+  long lps = 0;                 // LPs built: each is re-solved as its columns grow
   double solve_seconds = 0;     // the deciding LP and its exact reading
-  double minimise_seconds = 0;  // the smaller proof's LP and its reading
+  double minimise_seconds = 0;  // the sparse proof's LP and its reading
 };
 
 struct ShannonSettings {
