@@ -1,8 +1,8 @@
 // Information inequalities: seeded random Shannon-type and non-Shannon-type
 // inequalities at 6, 8, 10 and 12 variables, Han's inequality
 // Σ_i H(all but i) >= (n−1)·H(all) at 8, 10 and 12 (14 and 16 with
-// --large) and Shearer's cyclic family Σ_i H(i, i+1) >= 2·H(all) at 6 to
-// 12, each decided by the LP and read back exactly (its proof or
+// --large), Shearer's cyclic family Σ_i H(i, i+1) >= 2·H(all) at 6 to
+// 12 and the conditional Ingleton inequality over 12 variables, each decided by the LP and read back exactly (its proof or
 // counterexample checked), the proof's minimising timed apart, the proof's
 // size as printed (terms, an orbit sum counting one; elementary forms
 // expanded; the common scale's digits), and, given GLPK's own program, the
@@ -15,8 +15,10 @@
 // at that limit means it had not finished.
 //
 // Goals: n = 6 whole program (imset-query -q -e) at most 2 times one
-// glpsol; n = 8 at most 1 time glpsol and 50 ms; n = 10 at most 1 s;
-// n = 12 at most 60 s with peak memory below 2 GB. A Markdown table ends
+// glpsol; n = 8 at most 1 time glpsol; n = 10 at most 0.5 s; Han's
+// inequality at most 1 s at n = 12 and 5 s at n = 16, in at most
+// n(n−1)/2 terms with a scale of at most 10^6; the conditional Ingleton
+// inequality at most 10 s; peak memory below 2 GB. A Markdown table ends
 // the output.
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +112,12 @@ std::string shearer(int n) {
     text.append(i == 0 ? "H(" : " + H(").append(digits_of(pair, n)).append(")");
   }
   return text.append(" >= 2 H(").append(digits_of((ci::Mask{1} << n) - 1, n)).append(")");
+}
+
+// The conditional Ingleton inequality over 12 variables, K the other
+// eight: not Shannon-type.
+std::string conditional_ingleton() {
+  return "I(a;b|efghijkl) <= I(a;b|cefghijkl) + I(a;b|defghijkl) + I(c;d|efghijkl)";
 }
 
 struct Row {
@@ -240,6 +248,10 @@ int main(int argc, char** argv) {
     if (n == 12 && settings.skip_12) continue;
     std::fprintf(stderr, "Shearer, n = %d\n", n);
     rows.push_back(measure("Shearer cyclic", shearer(n), n, settings));
+  }
+  if (!settings.skip_12) {
+    std::fprintf(stderr, "conditional Ingleton, n = 12\n");
+    rows.push_back(measure("conditional Ingleton", conditional_ingleton(), 12, settings));
   }
   std::printf(
       "| question | n | Shannon-type | LP and exact check (s) | minimising (s) | imset-query (s) | glpsol (s) | "
