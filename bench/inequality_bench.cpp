@@ -2,12 +2,10 @@
 // inequalities at 6, 8, 10 and 12 variables, Han's inequality
 // Σ_i H(all but i) >= (n−1)·H(all) at 8, 10 and 12 (14 and 16 with
 // --large), Shearer's cyclic family Σ_i H(i, i+1) >= 2·H(all) at 6 to
-// 12 and the conditional Ingleton inequality over 12 variables, each decided by the LP and read back exactly (its proof or
-// counterexample checked), the proof's minimising timed apart, the proof's
-// size as printed (terms, an orbit sum counting one; elementary forms
-// expanded; the common scale's digits), and, given GLPK's own program, the
-// same unreduced LP solved by it as a process of its own in the same run,
-// interleaved run by run:
+// 12 and the conditional Ingleton inequality over 12 variables, each decided by the LP and read back exactly (its proof
+// or counterexample checked), the proof's minimising timed apart, the proof's size as printed (terms, an orbit sum
+// counting one; elementary forms expanded; the common scale's digits), and, given GLPK's own program, the same
+// unreduced LP solved by it as a process of its own in the same run, interleaved run by run:
 //
 //   inequality_bench [--runs N] [--skip-12] [--large] [--glpsol PATH [--glpsol-limit S] [--query-program PATH]]
 //
@@ -28,6 +26,7 @@
 #include <vector>
 
 #include "core/inequality_answer.h"
+#include "inequality/elimination.h"
 #include "inequality/shannon.h"
 #include "language/inequality.h"
 #include "measure.h"
@@ -204,6 +203,43 @@ void print_row(const Row& r) {
               r.scale_digits, r.lps);
 }
 
+// A chain 0 -> 1 -> ... -> n−1 and the data-processing inequality along
+// it, answered by the engine with the equalities eliminated and without
+// (the symmetry left out of both), and by the eliminated LP alone, the
+// median of `runs` each; a line of a second table.
+void measure_elimination(int n, int runs) {
+  std::string chain = "0";
+  for (int v = 1; v < n; ++v) chain.append(" -> ").append(1, name_of(v, n));
+  const std::string text = "I(0;" + std::string(1, name_of(n - 1, n)) + ") <= I(0;1) given " + chain;
+  language::Inequality inequality;
+  Error error;
+  if (!language::parse_inequality(text, variables_for(n), inequality, error)) std::exit(1);
+  const trust::Form form = core::form_of(inequality.asked.form, n);
+  std::vector<trust::Given> given;
+  for (const language::OrientedForm& g : inequality.given) given.push_back({core::form_of(g.form, n), g.equality});
+  std::vector<double> seconds[2];
+  std::vector<double> alone;
+  std::size_t forms[2] = {0, 0};
+  const inequality::Elimination elimination = inequality::eliminate(n, given);
+  for (int r = 0; r < runs; ++r) {
+    const BenchClock::time_point lp_start = BenchClock::now();
+    const inequality::ShannonOutcome lp = inequality::decide_eliminated(n, form, given, elimination, std::nullopt);
+    alone.push_back(since(lp_start));
+    if (lp.verdict != inequality::ShannonOutcome::Verdict::proved) std::exit(1);
+    for (const int with : {1, 0}) {
+      inequality::ShannonSettings settings;
+      settings.symmetry = false;
+      settings.eliminate = with == 1;
+      const BenchClock::time_point start = BenchClock::now();
+      const inequality::ShannonOutcome out = inequality::decide_shannon(n, form, given, std::nullopt, settings);
+      seconds[with].push_back(since(start));
+      forms[with] = out.proof.elementary.size();
+    }
+  }
+  std::printf("| %s | %d | %zu | %.4f (%zu forms) | %.4f (%zu forms) | %.4f |\n", text.c_str(), n,
+              elimination.pivots.size(), median(seconds[1]), forms[1], median(seconds[0]), forms[0], median(alone));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,9 +259,9 @@ int main(int argc, char** argv) {
     } else if (a == "--query-program" && i + 1 < argc) {
       settings.program = argv[++i];
     } else {
-      std::fprintf(
-          stderr,
-          "usage: inequality_bench [--runs N] [--skip-12] [--large] [--glpsol PATH [--glpsol-limit S] [--query-program PATH]]\n");
+      std::fprintf(stderr,
+                   "usage: inequality_bench [--runs N] [--skip-12] [--large] [--glpsol PATH [--glpsol-limit S] "
+                   "[--query-program PATH]]\n");
       return 2;
     }
   }
@@ -257,6 +293,10 @@ int main(int argc, char** argv) {
       "| question | n | Shannon-type | LP and exact check (s) | minimising (s) | imset-query (s) | glpsol (s) | "
       "forms before -> after | terms printed | scale digits | LPs |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const Row& r : rows) print_row(r);
+  std::printf(
+      "\n| question with equalities | n | rows eliminated | engine (s) | engine, no elimination (s) | eliminated LP "
+      "alone (s) |\n|---|---|---|---|---|---|\n");
+  for (const int n : {6, 8, 9}) measure_elimination(n, settings.runs);
   std::printf("peak memory: %ld MB\n", peak_rss_kb() / 1024);
   return 0;
 }

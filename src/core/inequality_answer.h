@@ -32,8 +32,8 @@ struct InequalityFindings {
   std::vector<Direction> certificates;  // one per direction proved, E >= 0 first
   std::optional<trust::Values> counterexample;
   std::vector<inequality::Renaming> symmetry;  // generators of the renamings the LP was reduced by
-  trust::Form asked;                // E, over the 2^N subsets
-  std::vector<trust::Given> given;  // the constraints' forms
+  trust::Form asked;                           // E, over the 2^N subsets
+  std::vector<trust::Given> given;             // the constraints' forms
   long lps = 0;
   double solve_seconds = 0;
   double minimise_seconds = 0;

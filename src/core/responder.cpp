@@ -230,8 +230,7 @@ bool Responder::prove(const language::Inequality& inequality, const ci::Variable
     refusal = input_error("--symmetric: " + refusal.message);
     return false;
   }
-  return answer_inequality(inequality, n, deadline(), settings_.minimise_proofs, findings, refusal, groups,
-                           &variables);
+  return answer_inequality(inequality, n, deadline(), settings_.minimise_proofs, findings, refusal, groups, &variables);
 }
 
 }  // namespace imset::core

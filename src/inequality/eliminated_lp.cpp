@@ -2,8 +2,8 @@
 // rows and the equalities' columns, every elementary form a column,
 // reduced and made integral column by column.
 #include "inequality/elimination.h"
-#include "inequality/orbits.h"
 #include "inequality/lp_reading.h"
+#include "inequality/orbits.h"
 #include "lp/rational.h"
 
 namespace imset::inequality {

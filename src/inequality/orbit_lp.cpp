@@ -6,8 +6,8 @@
 
 #include "inequality/elimination.h"
 #include "inequality/lp_reading.h"
-#include "inequality/sparse_proof.h"
 #include "inequality/shannon_lp.h"
+#include "inequality/sparse_proof.h"
 #include "lp/rational.h"
 
 namespace imset::inequality {
@@ -57,8 +57,7 @@ std::vector<GivenOrbit> given_orbits(const Question& q, std::span<const Renaming
 
 class OrbitLp {
  public:
-  OrbitLp(int n, const trust::Form& form, const Question& q, std::span<const Renaming> generators,
-          const Orbits& orbits)
+  OrbitLp(int n, const trust::Form& form, const Question& q, std::span<const Renaming> generators, const Orbits& orbits)
       : n_(n), orbits_(orbits), target_(integral(form)), givens_(given_orbits(q, generators)) {
     build();
   }
@@ -67,9 +66,7 @@ class OrbitLp {
   int rows() const { return static_cast<int>(orbits_.subset_rep.size()) - 1; }  // orbit 0 is {∅}
   int first_form_column() const { return 2 + static_cast<int>(givens_.size()); }
   int columns() const { return first_form_column() + static_cast<int>(orbits_.form_rep.size()) - 1; }
-  const lp::Integer& target(int row) const {
-    return target_.values[orbits_.subset_rep[static_cast<std::size_t>(row)]];
-  }
+  const lp::Integer& target(int row) const { return target_.values[orbits_.subset_rep[static_cast<std::size_t>(row)]]; }
 
   // With t held at 0, the proof's orbit sums made few (sparse_proof.h),
   // each weighed by its number of forms; false if not solved in time.
@@ -82,8 +79,7 @@ class OrbitLp {
   }
 
   // x: k' first, then every column; the expanded proof, none while t != 0.
-  std::optional<trust::ShannonProof> proof_from(const std::vector<mpq_class>& x,
-                                                std::vector<OrbitSum>& sums) const;
+  std::optional<trust::ShannonProof> proof_from(const std::vector<mpq_class>& x, std::vector<OrbitSum>& sums) const;
   // y by row: the symmetric polymatroid, each subset y of its orbit's row
   // over the orbit's size, up to a factor.
   trust::Values values_from(const std::vector<mpq_class>& y) const;
@@ -241,8 +237,8 @@ struct Taker {
 }  // namespace
 
 ShannonOutcome decide_over_orbits(int n, const trust::Form& form, std::span<const trust::Given> given,
-                                  const Question& question, std::span<const Renaming> generators,
-                                  const Orbits& orbits, const lp::Deadline& deadline) {
+                                  const Question& question, std::span<const Renaming> generators, const Orbits& orbits,
+                                  const lp::Deadline& deadline) {
   const lp::Clock::time_point start = lp::Clock::now();
   ShannonOutcome out;
   OrbitLp lp(n, form, question, generators, orbits);

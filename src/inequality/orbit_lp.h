@@ -19,7 +19,7 @@ namespace imset::inequality {
 // The answer over the orbits, or undecided when the LP did not reach its
 // optimum in time or no reading passed its check.
 ShannonOutcome decide_over_orbits(int n, const trust::Form& form, std::span<const trust::Given> given,
-                                  const Question& question, std::span<const Renaming> generators,
-                                  const Orbits& orbits, const lp::Deadline& deadline);
+                                  const Question& question, std::span<const Renaming> generators, const Orbits& orbits,
+                                  const lp::Deadline& deadline);
 
 }  // namespace imset::inequality

@@ -17,9 +17,14 @@
 namespace imset::inequality {
 namespace {
 
-// Past this the eliminated LP, every form a column, costs more than the
-// whole one that takes its columns as the duals ask.
-constexpr int max_eliminated_variables = 9;
+// Whether the eliminated LP, every form a column, is worth building: at
+// a few variables, or when the equalities take an eighth of the rows
+// away; otherwise the whole LP, which takes its columns as the duals ask,
+// is faster (inequality_bench: 0.15 s against 0.12 s at eight variables
+// and one equality, 0.61 s against 0.32 s at nine).
+bool eliminated_lp_pays(int n, const Elimination& elimination) {
+  return !elimination.pivots.empty() && (n <= 5 || 8 * elimination.pivots.size() >= (std::size_t{1} << n));
+}
 
 // h, or −h, when it is a polymatroid breaking the form: duals come up to a
 // factor whose sign depends on the solver's convention.
@@ -226,7 +231,7 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
     out.solve_seconds = lp::seconds_since(start) - out.minimise_seconds;
     return out;
   }
-  if (!elimination.pivots.empty() && n <= max_eliminated_variables) {
+  if (eliminated_lp_pays(n, elimination)) {
     ShannonOutcome found = decide_eliminated(n, form, given, elimination, deadline);
     found.lps += out.lps;
     if (found.verdict != ShannonOutcome::Verdict::undecided) {

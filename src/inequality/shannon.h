@@ -36,18 +36,18 @@ struct ShannonOutcome {
   std::size_t forms_before_minimising = 0;
   std::vector<OrbitSum> orbit_sums;  // proved over orbits: the proof as the orbits' sums
   std::vector<Renaming> symmetry;    // the renamings the LP was reduced by, as generators
-  bool identity = false;        // proved by the equalities alone, before any LP (elimination.h)
-  std::size_t eliminated = 0;   // rows the equalities took out of the LP that answered (elimination.h)
-  bool seeded = false;          // refuted by a uniform matroid before any LP (shannon_seeds.h)
-  long lps = 0;                 // LPs built: each is re-solved as its columns grow
-  double solve_seconds = 0;     // the deciding LP and its exact reading
-  double minimise_seconds = 0;  // the sparse proof's LP and its reading
+  bool identity = false;             // proved by the equalities alone, before any LP (elimination.h)
+  std::size_t eliminated = 0;        // rows the equalities took out of the LP that answered (elimination.h)
+  bool seeded = false;               // refuted by a uniform matroid before any LP (shannon_seeds.h)
+  long lps = 0;                      // LPs built: each is re-solved as its columns grow
+  double solve_seconds = 0;          // the deciding LP and its exact reading
+  double minimise_seconds = 0;       // the sparse proof's LP and its reading
 };
 
 struct ShannonSettings {
-  bool minimise = true;           // the proof's forms made few
-  bool symmetry = true;           // the LP over the orbits of the renamings found (symmetry.h)
-  bool eliminate = true;          // the equalities eliminated first (elimination.h)
+  bool minimise = true;            // the proof's forms made few
+  bool symmetry = true;            // the LP over the orbits of the renamings found (symmetry.h)
+  bool eliminate = true;           // the equalities eliminated first (elimination.h)
   std::vector<Renaming> declared;  // renamings the question is known to keep, beside those found
 };
 

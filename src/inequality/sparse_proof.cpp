@@ -97,7 +97,8 @@ void SupportLp::build() {
   };
   for (std::size_t k = 0; k < givens_.size(); ++k) {
     for (std::size_t s = 1; s < givens_[k].values.size(); ++s) {
-      if (givens_[k].values[s] != 0) entry(static_cast<ci::Mask>(s), 2 + static_cast<int>(k), givens_[k].values[s].get_d());
+      if (givens_[k].values[s] != 0)
+        entry(static_cast<ci::Mask>(s), 2 + static_cast<int>(k), givens_[k].values[s].get_d());
     }
   }
   for (std::size_t q = 0; q < forms_.size(); ++q) {

@@ -11,8 +11,8 @@ bool white(char c) { return c == ' ' || c == '\t'; }
 
 // One group in line[i, end): its variables, at least two, none twice or
 // in an earlier group.
-bool read_group(std::string_view line, std::size_t i, std::size_t end, const ci::Variables& variables,
-                ci::Mask taken, ci::Mask& group, Error& error) {
+bool read_group(std::string_view line, std::size_t i, std::size_t end, const ci::Variables& variables, ci::Mask taken,
+                ci::Mask& group, Error& error) {
   const std::size_t start = i;
   group = 0;
   while (true) {

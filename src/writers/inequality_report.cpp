@@ -238,8 +238,8 @@ nlohmann::ordered_json json_inequality(const std::string& source, std::uint32_t 
     if (!d.orbit_sums.empty()) {
       nlohmann::ordered_json orbits = nlohmann::ordered_json::array();
       for (const inequality::OrbitSum& sum : d.orbit_sums) {
-        orbits.push_back({language::measure_text(as_term(sum.representative), names), sum.size,
-                          json_integer(sum.multiplier)});
+        orbits.push_back(
+            {language::measure_text(as_term(sum.representative), names), sum.size, json_integer(sum.multiplier)});
       }
       certificates.back()["orbits"] = std::move(orbits);
     }

@@ -151,8 +151,8 @@ TEST(SymmetricInequalities, ADeclaredSymmetryIsCheckedAndAFalseOneRefused) {
   Error error;
   EXPECT_FALSE(language::parse_inequality("I(0;1) <= H(0) symmetric: 01; 1", ci::Variables(), inequality, error));
   EXPECT_FALSE(language::parse_inequality("I(0;1) <= H(0) symmetric: 0x", ci::Variables(), inequality, error));
-  ASSERT_TRUE(language::parse_inequality("I(0;1) <= I(0;1|2) + I(0;1|3) symmetric: 01; 23", ci::Variables(),
-                                         inequality, error));
+  ASSERT_TRUE(language::parse_inequality("I(0;1) <= I(0;1|2) + I(0;1|3) symmetric: 01; 23", ci::Variables(), inequality,
+                                         error));
   EXPECT_EQ(inequality.symmetric, (std::vector<ci::Mask>{3, 12}));
   EXPECT_EQ(language::inequality_text(inequality), "I(0;1) <= I(0;1|2) + I(0;1|3) symmetric: 01; 23");
 }
