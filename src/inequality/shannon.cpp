@@ -225,12 +225,14 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
     out.solve_seconds = lp::seconds_since(start);
     return out;
   }
-  if (decided_over_orbits(n, form, given, deadline, settings, out)) return out;
+  // The LP over few rows first: when it is tried at all it is small, and
+  // orbits of a small symmetry are many.
   if (proved_within_few_rows(n, form, given, deadline, out)) {
     if (minimise) shorten(n, form, given, deadline, out);
     out.solve_seconds = lp::seconds_since(start) - out.minimise_seconds;
     return out;
   }
+  if (decided_over_orbits(n, form, given, deadline, settings, out)) return out;
   if (eliminated_lp_pays(n, elimination)) {
     ShannonOutcome found = decide_eliminated(n, form, given, elimination, deadline);
     found.lps += out.lps;
