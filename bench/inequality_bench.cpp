@@ -1,18 +1,22 @@
 // Information inequalities: seeded random Shannon-type and non-Shannon-type
-// inequalities at 6, 8, 10 and 12 variables, each decided by the LP and
-// read back exactly (its proof or counterexample checked), the proof's
-// minimising timed apart, and, given GLPK's own program, the same LP
-// solved by it as a process of its own in the same run, interleaved run
-// by run:
+// inequalities at 6, 8, 10 and 12 variables, Han's inequality
+// Σ_i H(all but i) >= (n−1)·H(all) at 8, 10 and 12 (14 and 16 with
+// --large), Shearer's cyclic family Σ_i H(i, i+1) >= 2·H(all) at 6 to
+// 12 and the conditional Ingleton inequality over 12 variables, each decided by the LP and read back exactly (its proof
+// or counterexample checked), the proof's minimising timed apart, the proof's size as printed (terms, an orbit sum
+// counting one; elementary forms expanded; the common scale's digits), and, given GLPK's own program, the same
+// unreduced LP solved by it as a process of its own in the same run, interleaved run by run:
 //
-//   inequality_bench [--runs N] [--skip-12] [--glpsol PATH [--glpsol-limit S] [--query-program PATH]]
+//   inequality_bench [--runs N] [--skip-12] [--large] [--glpsol PATH [--glpsol-limit S] [--query-program PATH]]
 //
 // glpsol is stopped after S seconds (default 600, its --tmlim); a time
 // at that limit means it had not finished.
 //
 // Goals: n = 6 whole program (imset-query -q -e) at most 2 times one
-// glpsol; n = 8 at most 1 time glpsol and 50 ms; n = 10 at most 1 s;
-// n = 12 at most 60 s with peak memory below 2 GB. A Markdown table ends
+// glpsol; n = 8 at most 1 time glpsol; n = 10 at most 0.5 s; Han's
+// inequality at most 1 s at n = 12 and 5 s at n = 16, in at most
+// n(n−1)/2 terms with a scale of at most 10^6; the conditional Ingleton
+// inequality at most 10 s; peak memory below 2 GB. A Markdown table ends
 // the output.
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "core/inequality_answer.h"
+#include "inequality/elimination.h"
 #include "inequality/shannon.h"
 #include "language/inequality.h"
 #include "measure.h"
@@ -88,7 +93,34 @@ std::string random_inequality(int n, int factor, std::mt19937& random) {
   return text.append(std::to_string(factor)).append(" ").append(random_term(n, random));
 }
 
+// Han's inequality over n variables.
+std::string han(int n) {
+  const ci::Mask all = (ci::Mask{1} << n) - 1;
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    text.append(i == 0 ? "H(" : " + H(").append(digits_of(all & ~(ci::Mask{1} << i), n)).append(")");
+  }
+  return text.append(" >= ").append(std::to_string(n - 1)).append(" H(").append(digits_of(all, n)).append(")");
+}
+
+// Shearer's cyclic family: consecutive pairs cover each variable twice.
+std::string shearer(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    const ci::Mask pair = (ci::Mask{1} << i) | (ci::Mask{1} << ((i + 1) % n));
+    text.append(i == 0 ? "H(" : " + H(").append(digits_of(pair, n)).append(")");
+  }
+  return text.append(" >= 2 H(").append(digits_of((ci::Mask{1} << n) - 1, n)).append(")");
+}
+
+// The conditional Ingleton inequality over 12 variables, K the other
+// eight: not Shannon-type.
+std::string conditional_ingleton() {
+  return "I(a;b|efghijkl) <= I(a;b|cefghijkl) + I(a;b|defghijkl) + I(c;d|efghijkl)";
+}
+
 struct Row {
+  std::string name;
   int n = 0;
   bool shannon = false;
   double solve = 0;
@@ -97,6 +129,8 @@ struct Row {
   double glpsol = -1;
   std::size_t forms_before = 0;
   std::size_t forms_after = 0;
+  std::size_t terms = 0;         // as printed: an orbit sum is one term
+  std::size_t scale_digits = 0;  // the common scale's decimal digits
   long lps = 0;
 };
 
@@ -117,13 +151,14 @@ bool answer(const std::string& text, int n, bool minimise, core::InequalityFindi
 struct Settings {
   int runs = 3;
   bool skip_12 = false;
+  bool large = false;
   std::string glpsol;
   std::string program;
   int glpsol_limit = 600;  // seconds, glpsol's --tmlim
 };
 
-Row measure(const std::string& text, int n, const Settings& settings) {
-  Row row{n};
+Row measure(const std::string& name, const std::string& text, int n, const Settings& settings) {
+  Row row{name, n};
   std::vector<double> solve;
   std::vector<double> minimise;
   std::vector<double> program;
@@ -141,8 +176,10 @@ Row measure(const std::string& text, int n, const Settings& settings) {
     if (findings.shannon) {
       row.forms_before = findings.certificates.front().forms_before_minimising;
       row.forms_after = findings.certificates.front().proof.elementary.size();
+      row.terms = core::printed_terms(findings.certificates.front());
+      row.scale_digits = lp::decimal(findings.certificates.front().proof.scale).size();
     }
-    if (!settings.glpsol.empty()) {
+    if (!settings.glpsol.empty() && n <= 12) {
       inequality::write_shannon_lp(n, findings.asked, findings.given, lp_file.c_str());
       glpsol.push_back(
           time_process({settings.glpsol, "--tmlim", std::to_string(settings.glpsol_limit), "--lp", lp_file}));
@@ -160,9 +197,47 @@ Row measure(const std::string& text, int n, const Settings& settings) {
 }
 
 void print_row(const Row& r) {
-  std::printf("| %d | %s | %.4f | %.4f | %s | %s | %zu -> %zu | %ld |\n", r.n, r.shannon ? "yes" : "no", r.solve,
-              r.minimise, r.program < 0 ? "-" : std::to_string(r.program).c_str(),
-              r.glpsol < 0 ? "-" : std::to_string(r.glpsol).c_str(), r.forms_before, r.forms_after, r.lps);
+  std::printf("| %s | %d | %s | %.4f | %.4f | %s | %s | %zu -> %zu | %zu | %zu | %ld |\n", r.name.c_str(), r.n,
+              r.shannon ? "yes" : "no", r.solve, r.minimise, r.program < 0 ? "-" : std::to_string(r.program).c_str(),
+              r.glpsol < 0 ? "-" : std::to_string(r.glpsol).c_str(), r.forms_before, r.forms_after, r.terms,
+              r.scale_digits, r.lps);
+}
+
+// A chain 0 -> 1 -> ... -> n−1 and the data-processing inequality along
+// it, answered by the engine with the equalities eliminated and without
+// (the symmetry left out of both), and by the eliminated LP alone, the
+// median of `runs` each; a line of a second table.
+void measure_elimination(int n, int runs) {
+  std::string chain = "0";
+  for (int v = 1; v < n; ++v) chain.append(" -> ").append(1, name_of(v, n));
+  const std::string text = "I(0;" + std::string(1, name_of(n - 1, n)) + ") <= I(0;1) given " + chain;
+  language::Inequality inequality;
+  Error error;
+  if (!language::parse_inequality(text, variables_for(n), inequality, error)) std::exit(1);
+  const trust::Form form = core::form_of(inequality.asked.form, n);
+  std::vector<trust::Given> given;
+  for (const language::OrientedForm& g : inequality.given) given.push_back({core::form_of(g.form, n), g.equality});
+  std::vector<double> seconds[2];
+  std::vector<double> alone;
+  std::size_t forms[2] = {0, 0};
+  const inequality::Elimination elimination = inequality::eliminate(n, given);
+  for (int r = 0; r < runs; ++r) {
+    const BenchClock::time_point lp_start = BenchClock::now();
+    const inequality::ShannonOutcome lp = inequality::decide_eliminated(n, form, given, elimination, std::nullopt);
+    alone.push_back(since(lp_start));
+    if (lp.verdict != inequality::ShannonOutcome::Verdict::proved) std::exit(1);
+    for (const int with : {1, 0}) {
+      inequality::ShannonSettings settings;
+      settings.symmetry = false;
+      settings.eliminate = with == 1;
+      const BenchClock::time_point start = BenchClock::now();
+      const inequality::ShannonOutcome out = inequality::decide_shannon(n, form, given, std::nullopt, settings);
+      seconds[with].push_back(since(start));
+      forms[with] = out.proof.elementary.size();
+    }
+  }
+  std::printf("| %s | %d | %zu | %.4f (%zu forms) | %.4f (%zu forms) | %.4f |\n", text.c_str(), n,
+              elimination.pivots.size(), median(seconds[1]), forms[1], median(seconds[0]), forms[0], median(alone));
 }
 
 }  // namespace
@@ -175,6 +250,8 @@ int main(int argc, char** argv) {
       settings.runs = std::atoi(argv[++i]);
     } else if (a == "--skip-12") {
       settings.skip_12 = true;
+    } else if (a == "--large") {
+      settings.large = true;
     } else if (a == "--glpsol" && i + 1 < argc) {
       settings.glpsol = argv[++i];
     } else if (a == "--glpsol-limit" && i + 1 < argc) {
@@ -182,9 +259,9 @@ int main(int argc, char** argv) {
     } else if (a == "--query-program" && i + 1 < argc) {
       settings.program = argv[++i];
     } else {
-      std::fprintf(
-          stderr,
-          "usage: inequality_bench [--runs N] [--skip-12] [--glpsol PATH [--glpsol-limit S] [--query-program PATH]]\n");
+      std::fprintf(stderr,
+                   "usage: inequality_bench [--runs N] [--skip-12] [--large] [--glpsol PATH [--glpsol-limit S] "
+                   "[--query-program PATH]]\n");
       return 2;
     }
   }
@@ -195,13 +272,31 @@ int main(int argc, char** argv) {
     for (const int factor : {0, 4}) {
       const std::string text = random_inequality(n, factor, random);
       std::fprintf(stderr, "n = %d: %s\n", n, text.c_str());
-      rows.push_back(measure(text, n, settings));
+      rows.push_back(measure(factor == 0 ? "random" : "random, x4", text, n, settings));
     }
   }
+  for (const int n : {8, 10, 12, 14, 16}) {
+    if ((n == 12 && settings.skip_12) || (n > 12 && !settings.large)) continue;
+    std::fprintf(stderr, "Han, n = %d\n", n);
+    rows.push_back(measure("Han", han(n), n, settings));
+  }
+  for (const int n : {6, 8, 10, 12}) {
+    if (n == 12 && settings.skip_12) continue;
+    std::fprintf(stderr, "Shearer, n = %d\n", n);
+    rows.push_back(measure("Shearer cyclic", shearer(n), n, settings));
+  }
+  if (!settings.skip_12) {
+    std::fprintf(stderr, "conditional Ingleton, n = 12\n");
+    rows.push_back(measure("conditional Ingleton", conditional_ingleton(), 12, settings));
+  }
   std::printf(
-      "| n | Shannon-type | LP and exact check (s) | minimising (s) | imset-query (s) | glpsol (s) | "
-      "forms before -> after | LPs |\n|---|---|---|---|---|---|---|---|\n");
+      "| question | n | Shannon-type | LP and exact check (s) | minimising (s) | imset-query (s) | glpsol (s) | "
+      "forms before -> after | terms printed | scale digits | LPs |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const Row& r : rows) print_row(r);
+  std::printf(
+      "\n| question with equalities | n | rows eliminated | engine (s) | engine, no elimination (s) | eliminated LP "
+      "alone (s) |\n|---|---|---|---|---|---|\n");
+  for (const int n : {6, 8, 9}) measure_elimination(n, settings.runs);
   std::printf("peak memory: %ld MB\n", peak_rss_kb() / 1024);
   return 0;
 }

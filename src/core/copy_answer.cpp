@@ -48,8 +48,8 @@ bool prove_with_copies(bool equality, const lp::Deadline& deadline, bool minimis
       if (!counterexample) counterexample = std::move(outcome.counterexample);
       continue;
     }
-    InequalityFindings::Direction d{sign, std::move(outcome.proof.shannon), outcome.forms_before_minimising,
-                                    std::move(outcome.proof.copy)};
+    InequalityFindings::Direction d{
+        sign, std::move(outcome.proof.shannon), outcome.forms_before_minimising, std::move(outcome.proof.copy), {}};
     findings.certificates.push_back(std::move(d));
   }
   std::sort(findings.certificates.begin(), findings.certificates.end(),

@@ -11,6 +11,7 @@
 #include "core/maximal_search.h"
 #include "core/rules_answer.h"
 #include "language/statement.h"
+#include "language/symmetry_clause.h"
 #include "tables/imsets.h"
 
 namespace imset::core {
@@ -31,6 +32,9 @@ trust::Values model_values(const std::array<std::int64_t, subset_count>& sum, in
 
 std::string refusal_text(const Error& refusal, const std::string& source, std::uint32_t line) {
   const std::string where = source + " line " + std::to_string(line);
+  if (refusal.column > 0 && refusal.kind == Error::Kind::bad_input) {  // a fault at its place in the line
+    return source + ":" + std::to_string(line) + ":" + std::to_string(refusal.column) + ": " + refusal.message;
+  }
   return refusal.kind == Error::Kind::internal
              ? "internal error: " + refusal.message + " for " + where + "; please report it"
              : where + ": " + refusal.message;
@@ -203,8 +207,17 @@ bool Responder::from_lp(const language::Query& query, const ci::Variables& varia
 bool Responder::prove(const language::Inequality& inequality, const ci::Variables& variables,
                       InequalityFindings& findings, Error& refusal) {
   const int n = language::variable_count(inequality, variables);
+  std::vector<ci::Mask> groups;
+  if (!settings_.symmetric.empty() && inequality.symmetric.empty() &&
+      !language::read_symmetric_groups(settings_.symmetric, 0, settings_.symmetric.size(), variables, groups,
+                                       refusal)) {
+    refusal = input_error("--symmetric: " + refusal.message);
+    return false;
+  }
   const lp::Deadline limit = deadline();
-  if (!answer_inequality(inequality, n, limit, settings_.minimise_proofs, findings, refusal)) return false;
+  if (!answer_inequality(inequality, n, limit, settings_.minimise_proofs, findings, refusal, groups, &variables)) {
+    return false;
+  }
   if (settings_.copy_search <= 0 || !inequality.copies.empty()) return true;
   return search_for_copies(inequality, n, settings_.copy_search, limit, settings_.minimise_proofs, findings, refusal);
 }

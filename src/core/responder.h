@@ -33,6 +33,7 @@ struct AnswerSettings {
   double time_limit = 0;        // seconds for one query; 0 for none
   bool minimise_proofs = true;  // an inequality's proofs with few elementary forms
   int copy_search = 0;          // copy steps searched for an inequality not Shannon-type (copy_search.h)
+  std::string symmetric;        // groups of interchangeable variables an inequality is asked to assume
 };
 
 struct InequalityFindings;

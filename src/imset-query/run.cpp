@@ -49,6 +49,7 @@ struct Options {
   bool quiet = false;
   bool certify = false;
   bool latex = false;
+  std::string symmetric;  // groups of interchangeable variables, for inequalities
   std::string variables;
   std::string engine = "auto";
   std::string rules = "structural";
@@ -98,6 +99,9 @@ void define_options(CLI::App& app, Options& options) {
   app.add_flag("--certify", options.certify,
                "Also print a certificate for every forced statement (and, with --implied, every implied one)");
   app.add_flag("--latex", options.latex, "Also write each inequality's proof as a LaTeX align block");
+  app.add_option("--symmetric", options.symmetric,
+                 "Assume the inequalities symmetric within these groups of variables (\"012; 34\"), once checked")
+      ->type_name("GROUPS");
   app.add_option("--engine", options.engine,
                  "rays: the shipped extreme rays (up to five variables); lp: linear programming; auto: rays up to "
                  "five variables, lp past them")
@@ -265,6 +269,7 @@ request::Request request_of(const Options& options) {
   made.latex = options.latex;
   made.time_limit = options.time_limit;
   made.copy_search = options.copy_search;
+  made.symmetric = options.symmetric;
   return made;
 }
 

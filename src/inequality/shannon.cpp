@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "inequality/elimination.h"
+#include "inequality/orbit_lp.h"
 #include "inequality/shannon_lp.h"
 #include "inequality/shannon_rows.h"
+#include "inequality/sparse_proof.h"
 #include "inequality/uniform_matroids.h"
 #include "lp/exact_reading.h"
 #include "lp/exact_system.h"
@@ -13,6 +16,15 @@
 
 namespace imset::inequality {
 namespace {
+
+// Whether the eliminated LP, every form a column, is worth building: at
+// a few variables, or when the equalities take an eighth of the rows
+// away; otherwise the whole LP, which takes its columns as the duals ask,
+// is faster (inequality_bench: 0.15 s against 0.12 s at eight variables
+// and one equality, 0.61 s against 0.32 s at nine).
+bool eliminated_lp_pays(int n, const Elimination& elimination) {
+  return !elimination.pivots.empty() && (n <= 5 || 8 * elimination.pivots.size() >= (std::size_t{1} << n));
+}
 
 // h, or −h, when it is a polymatroid breaking the form: duals come up to a
 // factor whose sign depends on the solver's convention.
@@ -128,19 +140,6 @@ bool answer_from_optimum(ShannonLp& lp, const trust::Form& form, ShannonOutcome&
   return lp::read_exactly(lp.problem(), read, last).has_value();
 }
 
-void minimise_proof(ShannonLp& lp, const trust::Form& form, const lp::Deadline& deadline, ShannonOutcome& out) {
-  const lp::Clock::time_point start = lp::Clock::now();
-  lp.minimise_forms();
-  if (lp.solve(deadline)) {
-    ShannonOutcome smaller;
-    if (answer_from_optimum(lp, form, smaller) && smaller.verdict == ShannonOutcome::Verdict::proved &&
-        smaller.proof.elementary.size() <= out.proof.elementary.size()) {
-      out.proof = std::move(smaller.proof);
-    }
-  }
-  out.minimise_seconds = lp::seconds_since(start);
-}
-
 std::vector<ci::Mask> every_subset(int n) {
   std::vector<ci::Mask> all;
   for (ci::Mask s = 1; s < (ci::Mask{1} << n); ++s) all.push_back(s);
@@ -150,7 +149,7 @@ std::vector<ci::Mask> every_subset(int n) {
 // A proof from the LP over the rows of proof_rows, when they are few
 // enough to be worth a try (a quarter of all at most) and it finds one.
 bool proved_within_few_rows(int n, const trust::Form& form, std::span<const trust::Given> given,
-                            const lp::Deadline& deadline, bool minimise, ShannonOutcome& out) {
+                            const lp::Deadline& deadline, ShannonOutcome& out) {
   const std::vector<ci::Mask> rows = proof_rows(n, form, given);
   if (4 * rows.size() > (std::size_t{1} << n)) return false;
   ShannonLp narrow(n, form, given, rows);
@@ -164,16 +163,61 @@ bool proved_within_few_rows(int n, const trust::Form& form, std::span<const trus
   out.verdict = found.verdict;
   out.proof = std::move(found.proof);
   out.forms_before_minimising = out.proof.elementary.size();
-  if (minimise && !out.proof.elementary.empty()) minimise_proof(narrow, form, deadline, out);
+  return true;
+}
+
+// The proof made sparse on its support (sparse_proof.h): fewer forms than
+// minimising Σ z over the whole LP from its optimal basis, which it
+// replaces, at a fraction of the cost.
+void shorten(int n, const trust::Form& form, std::span<const trust::Given> given, const lp::Deadline& deadline,
+             ShannonOutcome& out) {
+  if (out.verdict != ShannonOutcome::Verdict::proved) return;
+  const lp::Clock::time_point start = lp::Clock::now();
+  out.proof = sparser_proof(n, form, given, out.proof, deadline);
+  out.minimise_seconds += lp::seconds_since(start);
+}
+
+// The answer over the orbits of the symmetry found or declared, when there
+// is one and its orbits of forms are at most half the forms.
+bool decided_over_orbits(int n, const trust::Form& form, std::span<const trust::Given> given,
+                         const lp::Deadline& deadline, const ShannonSettings& settings, ShannonOutcome& out) {
+  const Question question = question_of(n, form, given);
+  std::vector<Renaming> generators = settings.declared;
+  if (settings.symmetry) {
+    for (Renaming& r : found_symmetries(question)) {
+      if (std::find(generators.begin(), generators.end(), r) == generators.end()) generators.push_back(std::move(r));
+    }
+  }
+  if (generators.empty()) return false;
+  const Orbits orbits = orbits_of(n, generators);
+  if (2 * orbits.form_rep.size() > elementary_form_count(n)) return false;
+  ShannonOutcome found = decide_over_orbits(n, form, given, question, generators, orbits, deadline);
+  out.lps += found.lps;
+  if (found.verdict == ShannonOutcome::Verdict::undecided) return false;
+  found.lps = out.lps;
+  found.forms_before_minimising = found.proof.elementary.size();
+  out = std::move(found);
   return true;
 }
 
 }  // namespace
 
 ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const trust::Given> given,
-                              const lp::Deadline& deadline, bool minimise) {
+                              const lp::Deadline& deadline, const ShannonSettings& settings) {
+  const bool minimise = settings.minimise;
   const lp::Clock::time_point start = lp::Clock::now();
   ShannonOutcome out;
+  const Elimination elimination = settings.eliminate ? eliminate(n, given) : Elimination{};
+  if (!elimination.pivots.empty()) {
+    if (auto proof = identity_proof(n, form, given, elimination)) {
+      out.verdict = ShannonOutcome::Verdict::proved;
+      out.proof = std::move(*proof);
+      out.identity = true;
+      out.eliminated = elimination.pivots.size();
+      out.solve_seconds = lp::seconds_since(start);
+      return out;
+    }
+  }
   if (auto h = uniform_matroid_counterexample(n, form, given)) {
     out.verdict = ShannonOutcome::Verdict::refuted;
     out.counterexample = std::move(*h);
@@ -181,9 +225,25 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
     out.solve_seconds = lp::seconds_since(start);
     return out;
   }
-  if (proved_within_few_rows(n, form, given, deadline, minimise, out)) {
+  // The LP over few rows first: when it is tried at all it is small, and
+  // orbits of a small symmetry are many.
+  if (proved_within_few_rows(n, form, given, deadline, out)) {
+    if (minimise) shorten(n, form, given, deadline, out);
     out.solve_seconds = lp::seconds_since(start) - out.minimise_seconds;
     return out;
+  }
+  if (decided_over_orbits(n, form, given, deadline, settings, out)) return out;
+  if (eliminated_lp_pays(n, elimination)) {
+    ShannonOutcome found = decide_eliminated(n, form, given, elimination, deadline);
+    found.lps += out.lps;
+    if (found.verdict != ShannonOutcome::Verdict::undecided) {
+      found.solve_seconds = lp::seconds_since(start);
+      found.forms_before_minimising = found.proof.elementary.size();
+      found.eliminated = elimination.pivots.size();
+      if (minimise) shorten(n, form, given, deadline, found);
+      return found;
+    }
+    out.lps = found.lps;
   }
   ShannonLp lp(n, form, given, every_subset(n));
   ++out.lps;
@@ -192,7 +252,7 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
   out.solve_seconds = lp::seconds_since(start);
   if (out.verdict != ShannonOutcome::Verdict::proved) return out;
   out.forms_before_minimising = out.proof.elementary.size();
-  if (minimise && !out.proof.elementary.empty()) minimise_proof(lp, form, deadline, out);
+  if (minimise) shorten(n, form, given, deadline, out);
   return out;
 }
 

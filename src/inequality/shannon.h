@@ -14,12 +14,15 @@
 // after GLPK's rational simplex.
 //
 // Before the LP, the rank functions of uniform matroids are tried as
-// counterexamples (shannon_seeds.h). A proof is then made smaller: with t held at 0, minimising Σ z_e from
-// the optimal basis (a warm start) tends to leave few elementary forms.
+// counterexamples (uniform_matroids.h). A proof is then made sparse on
+// its own support (sparse_proof.h). Equalities are eliminated first
+// (elimination.h) and a symmetric question is solved over orbits
+// (orbit_lp.h).
 #pragma once
 
 #include <span>
 
+#include "inequality/symmetry.h"
 #include "lp/deadline.h"
 #include "trust/check.h"
 
@@ -31,16 +34,33 @@ struct ShannonOutcome {
   trust::ShannonProof proof;     // proved: checked
   trust::Values counterexample;  // refuted: checked, 2^n integers
   std::size_t forms_before_minimising = 0;
-  bool seeded = false;          // refuted by a uniform matroid before any LP (shannon_seeds.h)
-  long lps = 0;                 // LPs built: each is re-solved as its columns grow and once more to minimise
-  double solve_seconds = 0;     // the deciding LP and its exact reading
-  double minimise_seconds = 0;  // the smaller proof's LP and its reading
+  std::vector<OrbitSum> orbit_sums;  // proved over orbits: the proof as the orbits' sums
+  std::vector<Renaming> symmetry;    // the renamings the LP was reduced by, as generators
+  bool identity = false;             // proved by the equalities alone, before any LP (elimination.h)
+  std::size_t eliminated = 0;        // rows the equalities took out of the LP that answered (elimination.h)
+  bool seeded = false;               // refuted by a uniform matroid before any LP (shannon_seeds.h)
+  long lps = 0;                      // LPs built: each is re-solved as its columns grow
+  double solve_seconds = 0;          // the deciding LP and its exact reading
+  double minimise_seconds = 0;       // the sparse proof's LP and its reading
+};
+
+struct ShannonSettings {
+  bool minimise = true;            // the proof's forms made few
+  bool symmetry = true;            // the LP over the orbits of the renamings found (symmetry.h)
+  bool eliminate = true;           // the equalities eliminated first (elimination.h)
+  std::vector<Renaming> declared;  // renamings the question is known to keep, beside those found
 };
 
 // Whether form >= 0 on the polymatroids over n variables (1 to 20) that
-// meet `given`; each Given's form and `form` hold 2^n coefficients.
+// meet `given`; each Given's form and `form` hold 2^n coefficients. With a
+// symmetry found or declared and orbits few enough, the LP is over them
+// (orbit_lp.h).
 ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const trust::Given> given,
-                              const lp::Deadline& deadline, bool minimise);
+                              const lp::Deadline& deadline, const ShannonSettings& settings);
+inline ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const trust::Given> given,
+                                     const lp::Deadline& deadline, bool minimise) {
+  return decide_shannon(n, form, given, deadline, ShannonSettings{minimise, true, true, {}});
+}
 
 // The LP decide_shannon solves, in CPLEX LP format (for comparing with
 // glpsol).

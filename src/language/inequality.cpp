@@ -6,6 +6,7 @@
 #include "language/copy_steps.h"
 #include "language/line_cursor.h"
 #include "language/statement.h"
+#include "language/symmetry_clause.h"
 #include "text/printable.h"
 #include "text/text_reader.h"
 
@@ -343,8 +344,16 @@ bool is_inequality_line(std::string_view line) {
   return false;
 }
 
-bool parse_inequality(std::string_view line, const ci::Variables& variables, Inequality& inequality, Error& error) {
+bool parse_inequality(std::string_view whole, const ci::Variables& variables, Inequality& inequality, Error& error) {
   inequality = {};
+  const std::size_t clause = symmetric_clause_at(whole);
+  const std::string_view line = whole.substr(0, clause);
+  if (clause != std::string_view::npos) {
+    const std::size_t begin = clause + std::string_view("symmetric:").size();
+    if (!read_symmetric_groups(whole, begin, whole.size(), variables, inequality.symmetric, error)) return false;
+    inequality.symmetric_column = clause + 1;
+    inequality.symmetric_text = trimmed(whole, {begin, whole.size()});
+  }
   const Reader r{{line, error}, variables};
   if (!balanced(r)) return false;
   const std::size_t with = copies_start(line);
@@ -367,6 +376,7 @@ bool parse_inequality(std::string_view line, const ci::Variables& variables, Ine
   }
   inequality.named = named_by(inequality.asked.form);
   for (const OrientedForm& g : inequality.given) inequality.named |= named_by(g.form);
+  for (const Mask g : inequality.symmetric) inequality.named |= g;
   if (with == std::string_view::npos) return true;
   return parse_copy_steps(line, with + 4, variables, variable_count(inequality, variables), inequality.copies, error);
 }
@@ -383,7 +393,9 @@ std::string inequality_text(const Inequality& inequality) {
     text.append(joint).append(g.text);
     joint = " and ";
   }
-  return text + copies_text(inequality.copies);
+  text += copies_text(inequality.copies);
+  if (!inequality.symmetric.empty()) text.append(" symmetric: ").append(inequality.symmetric_text);
+  return text;
 }
 
 std::string measure_text(const InformationTerm& term, const ci::Variables& variables) {

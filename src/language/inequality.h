@@ -63,8 +63,14 @@ struct OrientedForm {
 struct Inequality {
   OrientedForm asked;
   std::vector<OrientedForm> given;  // in the order written
-  ci::Mask named = 0;               // every variable a term or constraint names
+  ci::Mask named = 0;               // every variable a term, constraint or symmetric group names
   std::vector<CopyStep> copies;     // after "with": copies of variables (copy_steps.h)
+  // A symmetry asserted ("symmetric: 012; 34", symmetry_clause.h): groups
+  // of interchangeable variables, where the clause stands (1-based column)
+  // and its groups as written.
+  std::vector<ci::Mask> symmetric;
+  std::size_t symmetric_column = 0;
+  std::string symmetric_text;
 };
 
 // Whether a query line (comment removed) asks an information inequality:
@@ -80,7 +86,8 @@ bool parse_inequality(std::string_view line, const ci::Variables& variables, Ine
 int variable_count(const Inequality& inequality, const ci::Variables& variables);
 
 // The question as written: the relation, then " given " and the
-// constraints joined by " and ", then the copy steps.
+// constraints joined by " and ", then the copy steps, then " symmetric: "
+// and the groups.
 std::string inequality_text(const Inequality& inequality);
 
 // "H(0|1)" or "I(0;1|23)", without its coefficient.

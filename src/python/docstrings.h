@@ -31,7 +31,7 @@ several threads at once; answering runs without the GIL.
 )";
 
 inline constexpr const char* prove_doc =
-    R"doc(prove(inequality, variables=None, time_limit=None, latex=False, copy_search=0) -> dict
+    R"doc(prove(inequality, variables=None, time_limit=None, latex=False, copy_search=0, symmetric=None) -> dict
 
 Answers whether a linear information inequality is Shannon-type: whether
 it holds for every polymatroid (every entropy vector whose elementary forms
@@ -50,6 +50,13 @@ is not Shannon-type counterexample {"entropy": [2^N integers by subset
 bitmask]}. "Not Shannon-type" does not mean false. latex: also "latex",
 each proof as a LaTeX align block. Both the proofs and the counterexample
 are checked exactly before they are returned.
+
+Symmetry: a question the renamings of its variables map to itself is
+solved over their orbits, and its proof written as orbit sums (JSON
+"orbits" beside the expanded "elementary" forms, every form checked);
+symmetric="012; 34" (or a line's "symmetric: 012; 34") asserts such groups
+of interchangeable variables, refused with ValueError when the question
+does not have them.
 
 Beyond Shannon-type: an inequality written with copy steps ("... with copy
 r of c over ab") is proved with copies of variables, and copy_search=STEPS

@@ -241,13 +241,14 @@ PYBIND11_MODULE(_imset, m) {
   m.def(
       "prove",
       [](const std::string& inequality, const py::object& variables, const py::object& time_limit, bool latex,
-         int copy_search) {
+         int copy_search, const py::object& symmetric) {
         Request request;
         request.json = true;
         request.latex = latex;
         request.time_limit = check_time_limit(time_limit);
         if (Error error; !read_copy_search(copy_search, error)) throw py::value_error("copy_search: " + error.message);
         request.copy_search = copy_search;
+        if (!symmetric.is_none()) request.symmetric = symmetric.cast<std::string>();
         const ci::Variables names = variables_from(variables);
         nlohmann::ordered_json object;
         {
@@ -262,7 +263,7 @@ PYBIND11_MODULE(_imset, m) {
         return to_python(object);
       },
       prove_doc, py::arg("inequality"), py::arg("variables") = py::none(), py::arg("time_limit") = py::none(),
-      py::arg("latex") = false, py::arg("copy_search") = 0);
+      py::arg("latex") = false, py::arg("copy_search") = 0, py::arg("symmetric") = py::none());
 
   m.def(
       "_show_parts",

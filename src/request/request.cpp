@@ -16,6 +16,7 @@ core::AnswerSettings answer_settings(const Request& request) {
   settings.certify = request.certify;
   settings.time_limit = request.time_limit;
   settings.copy_search = request.copy_search;
+  settings.symmetric = request.symmetric;
   return settings;
 }
 

@@ -5,6 +5,7 @@
 // that a rule name, an engine or a time limit means the same everywhere.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/findings.h"
@@ -24,6 +25,7 @@ struct Request {
   bool latex = false;     // an inequality's proofs as LaTeX too
   double time_limit = 0;  // seconds a query may take; 0 for none
   int copy_search = 0;    // copy steps searched for, up to this many, for an inequality not Shannon-type
+  std::string symmetric;  // groups of interchangeable variables an inequality is asked to assume
   bool text = false;      // each answer written as text
   bool json = false;      // each answer written as a JSON object
   bool operator==(const Request&) const = default;

@@ -236,6 +236,15 @@ bool read_options(const std::string& text, AskOptions& options, Error& error) {
     const Json& rules = settings["rules"];
     if (!read_rules(rules.is_string() ? rules.get<std::string>() : rules.dump(), request.rules, error)) return false;
   }
+  if (settings.contains("copy_search")) {
+    const Json& steps = settings["copy_search"];
+    if (!steps.is_number_integer() || !read_copy_search(steps.get<int>(), error)) {
+      error = input_error("\"copy_search\": give a number of copy steps from 0 (none) to " +
+                          std::to_string(most_copy_search_steps));
+      return false;
+    }
+    request.copy_search = steps;
+  }
   // No time limit is asked by giving none (or null).
   if (settings.contains("time_limit") && !settings["time_limit"].is_null()) {
     const Json& limit = settings["time_limit"];
@@ -281,7 +290,8 @@ Json ask_into(const std::string& text, const std::string& options_text, const Li
 // implied statements (imset-query's --implied), "time_limit" gives each
 // query that many seconds (none, the default, or null for no limit),
 // "rules" ("structural", the default, or "semigraphoid") answers as
-// imset-query's --rules does.
+// imset-query's --rules does, "copy_search" (0 to 3, default 0) searches
+// copy steps for an inequality as imset-query's --copy-search does.
 std::string ask(const std::string& text, const std::string& options) {
   std::string answers;
   const Json reply = ask_into(text, options, {[&](const std::string& answer) { append_answer(answers, answer); }, {}});

@@ -1,5 +1,7 @@
 #include "writers/inequality_report.h"
 
+#include <algorithm>
+
 #include "writers/copy_report.h"
 #include "writers/report.h"
 
@@ -83,6 +85,42 @@ std::string forms_count(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " elementary form" : " elementary forms");
 }
 
+// "{sum of the 66 images of I(0;1|2)}", or the form alone for an orbit of one.
+std::string orbit_text(const inequality::OrbitSum& sum, const ci::Variables& variables) {
+  const std::string form = language::measure_text(as_term(sum.representative), variables);
+  if (sum.size == 1) return form;
+  return "{sum of the " + std::to_string(sum.size) + " images of " + form + "}";
+}
+
+std::string orbit_latex(const inequality::OrbitSum& sum, const ci::Variables& variables) {
+  const std::string form = latex_measure(as_term(sum.representative), variables);
+  if (sum.size == 1) return form;
+  return "\\sum_{" + std::to_string(sum.size) + "} " + form;
+}
+
+// Whether a proof sums an orbit of more than one form.
+bool has_orbit_sums(const core::InequalityFindings& findings) {
+  return std::any_of(findings.certificates.begin(), findings.certificates.end(),
+                     [](const core::InequalityFindings::Direction& d) {
+                       return std::any_of(d.orbit_sums.begin(), d.orbit_sums.end(),
+                                          [](const inequality::OrbitSum& sum) { return sum.size > 1; });
+                     });
+}
+
+// The symmetry a proof or counterexample was found under, in JSON (the
+// text says it beside a proof written in orbit sums).
+bool symmetry_shown(const core::InequalityFindings& findings) {
+  return !findings.symmetry.empty() && (has_orbit_sums(findings) || findings.counterexample);
+}
+
+std::string symmetry_text(const core::InequalityFindings& findings, const ci::Variables& variables) {
+  std::string text;
+  for (const inequality::Renaming& r : findings.symmetry) {
+    text.append(text.empty() ? "" : ", ").append(inequality::cycles_text(r, variables));
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string proof_text(const language::Inequality& inequality, const core::InequalityFindings::Direction& direction,
@@ -91,7 +129,13 @@ std::string proof_text(const language::Inequality& inequality, const core::Inequ
   write_coefficient(text, direction.proof.scale * direction.sign, true);
   text.append("[").append(inequality.asked.text).append("] = ");
   bool first = true;
+  for (const inequality::OrbitSum& sum : direction.orbit_sums) {
+    write_coefficient(text, sum.multiplier, first);
+    text += orbit_text(sum, variables);
+    first = false;
+  }
   for (const auto& [form, z] : direction.proof.elementary) {
+    if (!direction.orbit_sums.empty()) break;
     write_coefficient(text, z, first);
     text += language::measure_text(as_term(form), variables);
     first = false;
@@ -119,7 +163,12 @@ std::string proof_latex(const language::Inequality& inequality, const core::Ineq
     text += coefficient;
     ++terms;
   };
+  for (const inequality::OrbitSum& sum : direction.orbit_sums) {
+    next_term(sum.multiplier);
+    text += orbit_latex(sum, variables);
+  }
   for (const auto& [form, z] : direction.proof.elementary) {
+    if (!direction.orbit_sums.empty()) break;
     next_term(z);
     text += latex_measure(as_term(form), variables);
   }
@@ -138,10 +187,19 @@ nlohmann::ordered_json json_certificate(const core::InequalityFindings::Directio
   }
   nlohmann::ordered_json given = nlohmann::ordered_json::array();
   for (const auto& [index, mu] : d.proof.given) given.push_back({index, json_integer(mu)});
-  return {{"sign", d.sign},
-          {"scale", json_integer(d.proof.scale)},
-          {"elementary", std::move(elementary)},
-          {"constraints", std::move(given)}};
+  nlohmann::ordered_json certificate = {{"sign", d.sign},
+                                        {"scale", json_integer(d.proof.scale)},
+                                        {"elementary", std::move(elementary)},
+                                        {"constraints", std::move(given)}};
+  if (!d.orbit_sums.empty()) {
+    nlohmann::ordered_json orbits = nlohmann::ordered_json::array();
+    for (const inequality::OrbitSum& sum : d.orbit_sums) {
+      orbits.push_back(
+          {language::measure_text(as_term(sum.representative), names), sum.size, json_integer(sum.multiplier)});
+    }
+    certificate["orbits"] = std::move(orbits);
+  }
+  return certificate;
 }
 
 void print_text_inequality(Output& out, const language::QueryInputs& inputs, const language::SourcedQuery& query,
@@ -155,9 +213,15 @@ void print_text_inequality(Output& out, const language::QueryInputs& inputs, con
   out.write_text(findings.shannon ? "\n  Shannon-type: yes"
                                   : "\n  Shannon-type: no; not provable by Shannon-type inequalities "
                                     "(some true inequalities are not Shannon-type)");
+  if (has_orbit_sums(findings)) {
+    out.write_text("\n  symmetry: the renamings generated by " + symmetry_text(findings, variables));
+  }
   for (const core::InequalityFindings::Direction& d : findings.certificates) {
     out.write_text("\n  proof (");
     out.write_text(forms_count(d.proof.elementary.size()));
+    if (has_orbit_sums(findings) && !d.orbit_sums.empty()) {
+      out.write_text(" in " + std::to_string(d.orbit_sums.size()) + (d.orbit_sums.size() == 1 ? " orbit" : " orbits"));
+    }
     if (d.forms_before_minimising > d.proof.elementary.size()) {
       out.write_text(", " + std::to_string(d.forms_before_minimising) + " before minimising");
     }
@@ -189,6 +253,11 @@ nlohmann::ordered_json json_inequality(const std::string& source, std::uint32_t 
                                    {"variables", variables.names()},
                                    {"shannon", findings.shannon},
                                    {"certificates", std::move(certificates)}};
+  if (symmetry_shown(findings)) {
+    nlohmann::ordered_json generators = nlohmann::ordered_json::array();
+    for (const inequality::Renaming& r : findings.symmetry) generators.push_back(inequality::cycles_text(r, names));
+    object["symmetry"] = std::move(generators);
+  }
   if (findings.counterexample) {
     nlohmann::ordered_json entropy = nlohmann::ordered_json::array();
     for (const lp::Integer& v : *findings.counterexample) entropy.push_back(json_integer(v));

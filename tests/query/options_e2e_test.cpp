@@ -38,6 +38,21 @@ TEST(QueryOptions, TimeLimitThatIsNoTimeIsRefusedInOneShortLine) {
   EXPECT_EQ(query("-q --time-limit 0.5 -e '+0,1'").status, 0);
 }
 
+// A symmetry asserted in the line or by --symmetric: used when the
+// question has it (the proof written in orbit sums), refused with status 2
+// at its column when it does not.
+TEST(QueryOptions, AssertedSymmetryIsUsedOrRefusedAtItsPlace) {
+  const Outcome held = query("-q --symmetric '012' -e 'H(01) + H(02) + H(12) >= 2 H(012)'");
+  EXPECT_EQ(held.status, 0) << held.err;
+  EXPECT_NE(held.out.find("{sum of the 3 images of I(0;1)}"), std::string::npos) << held.out;
+  EXPECT_EQ(query("-q --symmetric '01' -e 'I(0;1) <= H(0)'"),
+            (Outcome{"", 2,
+                     "imset-query: -e 1 line 1: the question is not symmetric under exchanging 0 and 1 "
+                     "(--symmetric)\n"}));
+  EXPECT_EQ(query("-q -e 'I(0;1) <= H(0) symmetric: 01'"),
+            (Outcome{"", 2, "imset-query: -e 1:1:16: the question is not symmetric under exchanging 0 and 1\n"}));
+}
+
 TEST(QueryOptions, SeedModelsAreNotCalledLinearProgramming) {
   const Outcome seeded = query("-q -e '+0,1|23456 -0,2'");
   EXPECT_EQ(seeded.status, 0);

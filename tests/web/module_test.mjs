@@ -205,6 +205,19 @@ for (const [i, text] of malformed.entries()) {
   expectEqual(String(asked.status), String(expected.status), `${name} status`);
 }
 
+// Copies searched for, as imset-query's --copy-search: Zhang and Yeung's
+// inequality proved with one copy step, the same JSON.
+{
+  const zhangYeung = 'variables: a b c d\nI(a;b) <= 2I(a;b|c) + I(a;b|d) + I(c;d) + I(a;c|b) + I(b;c|a)\n';
+  const searched = ask('copies.txt', zhangYeung, { copy_search: 1 });
+  const expected = native('copies.txt', zhangYeung, ['--json', '--implied', '--copy-search', '1']);
+  expectEqual(searched.answers.map((a) => JSON.stringify(a.json) + '\n').join(''), expected.out, 'copy search --json');
+  if (!searched.answers[0]?.json.proved) {
+    failures += 1;
+    console.error('FAIL the copy search proved nothing');
+  }
+}
+
 // A query not answered in its time comes back as a message, the answers
 // before it kept; the module goes on.
 const late = ask('query', '+0,1 -0,1|2\n+0,1 +2,3|4 +5,6|78 -0,8\n', { time_limit: 1e-6 });
@@ -213,6 +226,7 @@ if (late.status !== 2 || late.answers.length !== 1 || !/^query line 2: /.test(la
   console.error(`FAIL a query out of time: ${JSON.stringify(late).slice(0, 400)}`);
 }
 const badOptions = ['not json', '{"source":"a/b"}', '{"certify":1}', '{"implied":"yes"}', '{"time_limit":-1}',
+                    '{"copy_search":4}', '{"copy_search":"1"}',
                     '{"time_limit":"20"}'];
 for (const options of badOptions) {
   const reply = JSON.parse(module.ask('+0,1', options));

@@ -21,6 +21,7 @@ def prove(
     time_limit: float | None = ...,
     latex: bool = ...,
     copy_search: int = ...,
+    symmetric: str | None = ...,
 ) -> dict[str, Any]: ...
 def load(path: str) -> None: ...
 

@@ -26,6 +26,7 @@
   const impliedBox = byId('implied');
   const certifyBox = byId('certify');
   const semigraphoidBox = byId('semigraphoid');
+  const copySearchBox = byId('copy-search');
   const timeLimitBox = byId('time-limit');
 
   let ready = false;
@@ -135,6 +136,7 @@
       implied: impliedBox.checked,
       certify: certifyBox.checked,
       rules: semigraphoidBox.checked ? 'semigraphoid' : 'structural',
+      copySearch: Math.max(0, Math.min(3, Math.trunc(Number(copySearchBox.value)) || 0)),
       timeLimit: Number.isFinite(timeLimit) && timeLimit > 0 ? timeLimit : null,
     });
     remember(text);

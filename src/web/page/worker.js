@@ -27,9 +27,11 @@ ready.then(
   (error) => postMessage({ type: 'failed', message: String((error && error.message) || error) })
 );
 
-function answer(module, { id, text, texts, certify, implied, rules, timeLimit }) {
+function answer(module, { id, text, texts, certify, implied, rules, copySearch, timeLimit }) {
   const start = performance.now();
-  const options = JSON.stringify({ source: 'query', texts, certify, implied, rules, time_limit: timeLimit });
+  const options = JSON.stringify({
+    source: 'query', texts, certify, implied, rules, copy_search: copySearch, time_limit: timeLimit,
+  });
   const result = module.ask_in_parts(text, options, (part) =>
     postMessage({ type: 'progress', id, part, ms: performance.now() - start })
   );
