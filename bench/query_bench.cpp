@@ -24,17 +24,17 @@ using Clock = std::chrono::steady_clock;
 
 // A query of elementary statements, by row.
 struct Query {
-  imset::RowSet holds;
+  imset::RowSet premises;
   imset::RowSet fails;
 
   imset::language::QueryRows rows() const {
-    imset::language::QueryRows rows{holds, {}};
+    imset::language::QueryRows rows{premises, {}};
     fails.for_each([&](int p) { rows.failing.push_back(imset::RowSet::of(p)); });
     return rows;
   }
   std::string text() const {
     std::string text;
-    holds.for_each([&](int p) { text.append(text.empty() ? "+" : " +").append(imset::language::row_name(p)); });
+    premises.for_each([&](int p) { text.append(text.empty() ? "+" : " +").append(imset::language::row_name(p)); });
     fails.for_each([&](int p) { text.append(text.empty() ? "-" : " -").append(imset::language::row_name(p)); });
     return text;
   }
