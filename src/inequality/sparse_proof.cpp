@@ -29,7 +29,7 @@ std::vector<trust::ElementaryForm> chain_forms(int n) {
 class SupportLp {
  public:
   SupportLp(int n, const trust::Form& form, std::span<const trust::Given> given, const trust::ShannonProof& proof)
-      : n_(n), target_(integral(form)), given_(given) {
+      : target_(integral(form)), given_(given) {
     for (const auto& [f, z] : proof.elementary) forms_.push_back(f);
     support_ = forms_.size();
     for (const trust::ElementaryForm& f : chain_forms(n)) {
@@ -66,7 +66,6 @@ class SupportLp {
  private:
   void build();
 
-  int n_;
   Integral target_;
   std::span<const trust::Given> given_;
   std::vector<Integral> givens_;
