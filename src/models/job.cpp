@@ -1,0 +1,158 @@
+#include "models/job.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace imset::models {
+namespace {
+
+std::variant<SemigraphoidCloser, StructuralCloser> make_closer(const JobSpec& spec, const rays::RayIndex* rays) {
+  if (spec.rules == Rules::semigraphoid) return SemigraphoidCloser(spec.n);
+  if (rays == nullptr) throw std::invalid_argument("structural models need the rays");
+  return StructuralCloser(spec.n, ray_zero_sets(*rays, spec.n));
+}
+
+std::vector<StatementSet> single_statements(int count) {
+  std::vector<StatementSet> singles;
+  for (int e = 0; e < count; ++e) singles.push_back(StatementSet::of(e));
+  return singles;
+}
+
+// Calls visit for each closed set and passes the closer to `body`.
+template <typename Body>
+void with_closer(const std::variant<SemigraphoidCloser, StructuralCloser>& closer, Body body) {
+  std::visit([&](const auto& c) { body(c); }, closer);
+}
+
+}  // namespace
+
+std::size_t shard_target(int n) {
+  switch (n) {
+    case 2:
+      return 1;
+    case 3:
+      return 8;
+    case 4:
+      return 64;
+    default:
+      return 10000;
+  }
+}
+
+Job::Job(const JobSpec& spec, const rays::RayIndex* rays)
+    : spec_(spec), closer_(make_closer(spec, rays)), renamings_(spec.n) {
+  statement_count_ = renamings_.statement_count();
+  if (spec.up_to_renaming && !spec.containing.empty()) {
+    throw std::invalid_argument("models holding given statements are not counted up to renaming");
+  }
+  root_ = close(spec.containing);
+  if (!spec.up_to_renaming) {
+    terms_.push_back({1, 0, Blocks(single_statements(statement_count_))});
+  } else {
+    for (const RenamingClass& c : renaming_classes(renamings_)) {
+      Blocks blocks = c.representative == 0 ? Blocks(single_statements(statement_count_))
+                                            : Blocks(statement_cycles(renamings_, c.representative));
+      terms_.push_back({c.size, c.representative, std::move(blocks)});
+    }
+    divisor_ = renamings_.size();
+  }
+  for (std::size_t t = 0; t < terms_.size(); ++t) plan_shards(t);
+}
+
+StatementSet Job::close(const StatementSet& set) const {
+  return std::visit([&](const auto& c) { return c.close(set); }, closer_);
+}
+
+void Job::plan_shards(std::size_t t) {
+  Term& term = terms_[t];
+  const std::size_t target = shard_target(spec_.n);
+  std::vector<StatementSet> top;
+  with_closer(closer_, [&](const auto& closer) {
+    auto keep = [&](const StatementSet& s) { top.push_back(s); };
+    // The root must be a fixed model for the walk over a renaming's cycles.
+    CloseByOne walk(closer, term.blocks, spec_.max_size, keep);
+    for (std::size_t prefix = 0;; ++prefix) {
+      top.clear();
+      if (root_.size() <= spec_.max_size) walk.walk(root_, 0, prefix);
+      if (top.size() >= target || prefix == term.blocks.size()) {
+        term.prefix = prefix;
+        return;
+      }
+    }
+  });
+  for (const StatementSet& s : top) shards_.push_back({static_cast<std::uint32_t>(t), s});
+}
+
+Counts Job::run_shard(std::size_t i) const {
+  const Shard& s = shards_.at(i);
+  const Term& term = terms_[s.term];
+  Counts counts(static_cast<std::size_t>(statement_count_) + 1, 0);
+  with_closer(closer_, [&](const auto& closer) {
+    auto count = [&](const StatementSet& model) { counts[static_cast<std::size_t>(model.size())] += term.weight; };
+    CloseByOne walk(closer, term.blocks, spec_.max_size, count);
+    walk.walk(s.root, term.prefix, term.blocks.size());
+  });
+  return counts;
+}
+
+void Job::for_each_model(const std::function<void(const StatementSet&)>& visit) const {
+  if (root_.size() > spec_.max_size) return;
+  const Term& term = terms_[0];
+  with_closer(closer_, [&](const auto& closer) {
+    auto each = [&](const StatementSet& model) {
+      if (!spec_.up_to_renaming || renamings_.canonical(model)) visit(model);
+    };
+    CloseByOne walk(closer, term.blocks, spec_.max_size, each);
+    walk.walk(root_, 0, term.blocks.size());
+  });
+}
+
+double Job::sample(std::mt19937_64& random) const {
+  double total = 0;
+  if (root_.size() > spec_.max_size) return 0;
+  for (const Term& term : terms_) {
+    with_closer(closer_, [&](const auto& closer) {
+      auto none = [](const StatementSet&) {};
+      CloseByOne walk(closer, term.blocks, spec_.max_size, none);
+      StatementSet node = root_;
+      std::size_t from = 0;
+      double paths = 1;  // the product of the branching numbers so far
+      double size = 1;   // the root
+      std::vector<std::pair<StatementSet, std::size_t>> children;
+      for (;;) {
+        closer.frame_of(node, walk.root_frame());
+        children.clear();
+        walk.children(node, from, term.blocks.size(),
+                      [&](const StatementSet& c, std::size_t j) { children.emplace_back(c, j); });
+        if (children.empty()) break;
+        paths *= static_cast<double>(children.size());
+        size += paths;
+        std::uniform_int_distribution<std::size_t> pick(0, children.size() - 1);
+        const auto& [next, j] = children[pick(random)];
+        node = next;
+        from = j + 1;
+      }
+      total += static_cast<double>(term.weight) * size;
+    });
+  }
+  return total / static_cast<double>(divisor_);
+}
+
+Counts finish_counts(const Counts& weighted, std::uint64_t divisor) {
+  Counts counts(weighted.size(), 0);
+  for (std::size_t k = 0; k < weighted.size(); ++k) {
+    if (weighted[k] % divisor != 0) {
+      throw std::logic_error("the weighted count of size " + std::to_string(k) + " is not a multiple of " +
+                             std::to_string(divisor));
+    }
+    counts[k] = weighted[k] / divisor;
+  }
+  return counts;
+}
+
+void add_counts(Counts& a, const Counts& b) {
+  if (a.size() < b.size()) a.resize(b.size(), 0);
+  for (std::size_t k = 0; k < b.size(); ++k) a[k] += b[k];
+}
+
+}  // namespace imset::models
