@@ -24,8 +24,10 @@ void add_model_options(CLI::App& command, Options& options) {
       ->check(CLI::NonNegativeNumber);
   command.add_option("--min-size", options.min_size, "Only models of at least this many elementary statements")
       ->check(CLI::NonNegativeNumber);
-  command.add_option("--rays", options.rays_file, "Structural models from this extreme-point file instead of the "
-                                                  "shipped ray types")
+  command
+      .add_option("--rays", options.rays_file,
+                  "Structural models from this extreme-point file instead of the "
+                  "shipped ray types")
       ->type_name("FILE");
   command.add_flag("--json", options.json, "One JSON object");
 }

@@ -1,11 +1,11 @@
 #include "imset-models/run.h"
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -76,7 +76,8 @@ bool parse_containing(const Options& options, StatementSet& set, Error& error) {
     }
     ci::Statement statement;
     if (!language::parse_statement(text, variables, statement, error) || !ci::valid_over(options.n, statement)) {
-      if (error.message.empty()) error = input_error("the statement names a variable past " + std::to_string(options.n - 1));
+      if (error.message.empty())
+        error = input_error("the statement names a variable past " + std::to_string(options.n - 1));
       error.place = "--containing:1";
       error.column = column + (error.column > 0 ? error.column - 1 : 0);
       return false;
@@ -193,7 +194,8 @@ bool plan_count(const Options& options, const models::Job& job, bool records, co
       error = input_error(options.resume + " is the checkpoint of another count (" + contents.key + ")");
       return false;
     }
-    if (contents.cut_tail) voice.say(options.resume + ": its last line was cut short (a crash?): that shard runs again");
+    if (contents.cut_tail)
+      voice.say(options.resume + ": its last line was cut short (a crash?): that shard runs again");
     for (const models::ShardRecord& r : contents.records) {
       done[r.shard] = true;
       models::add_counts(plan.recorded, r.weighted);
@@ -247,9 +249,8 @@ std::vector<int> written_order(int n) {
   const ci::GroundSet ground(n);
   std::vector<int> order(static_cast<std::size_t>(ground.elementary_count()));
   for (std::size_t e = 0; e < order.size(); ++e) order[e] = static_cast<int>(e);
-  std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-    return language::written_before(ground.elementary(x), ground.elementary(y));
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int x, int y) { return language::written_before(ground.elementary(x), ground.elementary(y)); });
   return order;
 }
 
@@ -264,7 +265,8 @@ int list(const Options& options, Output& out, const Voice& voice) {
   const ci::GroundSet ground(options.n);
   const ci::Variables variables = ci::Variables::digits(options.n);
   std::vector<std::string> texts;
-  for (int e = 0; e < ground.elementary_count(); ++e) texts.push_back(ci::statement_text(ground.elementary(e), variables));
+  for (int e = 0; e < ground.elementary_count(); ++e)
+    texts.push_back(ci::statement_text(ground.elementary(e), variables));
   const std::vector<int> order = written_order(options.n);
   job->for_each_model([&](const StatementSet& model) {
     if (model.size() < options.min_size) return;

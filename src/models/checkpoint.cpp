@@ -179,7 +179,9 @@ bool CheckpointWriter::open(const std::string& path, const std::string& header, 
   return keep_bytes > 0 || append_line(header, error);
 }
 
-bool CheckpointWriter::append(const ShardRecord& record, Error& error) { return append_line(record_line(record), error); }
+bool CheckpointWriter::append(const ShardRecord& record, Error& error) {
+  return append_line(record_line(record), error);
+}
 
 bool CheckpointWriter::append_line(const std::string& line, Error& error) {
   // One write: a crash leaves the whole line or a part without its line feed.

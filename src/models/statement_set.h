@@ -32,9 +32,7 @@ struct StatementSet {
     return s;
   }
 
-  constexpr bool contains(int e) const {
-    return e < 64 ? ((low >> e) & 1U) != 0 : ((high >> (e - 64)) & 1U) != 0;
-  }
+  constexpr bool contains(int e) const { return e < 64 ? ((low >> e) & 1U) != 0 : ((high >> (e - 64)) & 1U) != 0; }
   constexpr void insert(int e) {
     if (e < 64) {
       low |= std::uint64_t{1} << e;
