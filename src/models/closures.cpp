@@ -99,17 +99,20 @@ void StructuralCloser::frame_of(const StatementSet& closed, Frame& frame) const 
   }
 }
 
-StatementSet StructuralCloser::extend(const Frame& parent, const StatementSet& /*closed*/, const StatementSet& added,
-                                      Frame& child) const {
-  child.clear();
+StatementSet StructuralCloser::extend(const Frame& parent, const StatementSet& /*closed*/,
+                                      const StatementSet& added) const {
   StatementSet result = all();
   for (const StatementSet& z : parent) {
-    if (added.is_subset_of(z)) {
-      child.push_back(z);
-      result = result & z;
-    }
+    if (added.is_subset_of(z)) result = result & z;
   }
   return result;
+}
+
+void StructuralCloser::descend(const Frame& parent, const StatementSet& child, Frame& frame) const {
+  frame.clear();
+  for (const StatementSet& z : parent) {
+    if (child.is_subset_of(z)) frame.push_back(z);
+  }
 }
 
 std::vector<StatementSet> ray_zero_sets(const rays::RayIndex& index, int n) {

@@ -39,10 +39,10 @@ class SemigraphoidCloser {
   StatementSet extend(const StatementSet& closed, const StatementSet& added) const;
 
   void frame_of(const StatementSet& /*closed*/, Frame& /*frame*/) const {}
-  StatementSet extend(const Frame& /*parent*/, const StatementSet& closed, const StatementSet& added,
-                      Frame& /*child*/) const {
+  StatementSet extend(const Frame& /*parent*/, const StatementSet& closed, const StatementSet& added) const {
     return extend(closed, added);
   }
+  void descend(const Frame& /*parent*/, const StatementSet& /*child*/, Frame& /*frame*/) const {}
   std::size_t implication_count() const { return implications_.size(); }
 
  private:
@@ -73,7 +73,10 @@ class StructuralCloser {
   StatementSet close(const StatementSet& set) const;
 
   void frame_of(const StatementSet& closed, Frame& frame) const;
-  StatementSet extend(const Frame& parent, const StatementSet& closed, const StatementSet& added, Frame& child) const;
+  // The closure of closed ∪ added, from the generators holding `closed`.
+  StatementSet extend(const Frame& parent, const StatementSet& closed, const StatementSet& added) const;
+  // The generators holding `child`, a closed superset of the parent's set.
+  void descend(const Frame& parent, const StatementSet& child, Frame& frame) const;
 
  private:
   int statement_count_;

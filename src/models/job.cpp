@@ -69,11 +69,11 @@ void Job::plan_shards(std::size_t t) {
   std::vector<StatementSet> top;
   with_closer(closer_, [&](const auto& closer) {
     auto keep = [&](const StatementSet& s) { top.push_back(s); };
-    // The root must be a fixed model for the walk over a renaming's cycles.
-    CloseByOne walk(closer, term.blocks, spec_.max_size, keep);
+    // Without the size limit: the shards are the same for every limit.
+    CloseByOne walk(closer, term.blocks, statement_count_, keep);
     for (std::size_t prefix = 0;; ++prefix) {
       top.clear();
-      if (root_.size() <= spec_.max_size) walk.walk(root_, 0, prefix);
+      walk.walk(root_, 0, prefix);
       if (top.size() >= target || prefix == term.blocks.size()) {
         term.prefix = prefix;
         return;
@@ -87,6 +87,7 @@ Counts Job::run_shard(std::size_t i) const {
   const Shard& s = shards_.at(i);
   const Term& term = terms_[s.term];
   Counts counts(static_cast<std::size_t>(statement_count_) + 1, 0);
+  if (s.root.size() > spec_.max_size) return counts;
   with_closer(closer_, [&](const auto& closer) {
     auto count = [&](const StatementSet& model) { counts[static_cast<std::size_t>(model.size())] += term.weight; };
     CloseByOne walk(closer, term.blocks, spec_.max_size, count);

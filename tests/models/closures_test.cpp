@@ -82,8 +82,7 @@ TEST(StructuralCloser, AgreesWithTheRaysEngineOnRandomSets) {
       // The enumeration's step: the generators of a closed set, narrowed.
       const int added = static_cast<int>(random() % static_cast<std::uint64_t>(closer.statement_count()));
       closer.frame_of(closed, root);
-      EXPECT_EQ(closer.extend(root, closed, StatementSet::of(added), child),
-                closer.close(closed | StatementSet::of(added)));
+      EXPECT_EQ(closer.extend(root, closed, StatementSet::of(added)), closer.close(closed | StatementSet::of(added)));
     }
   }
 }
