@@ -171,8 +171,7 @@ struct CountPlan {
   std::unique_ptr<models::CheckpointWriter> writer;
 };
 
-bool plan_count(const Options& options, const models::Job& job, bool records, const Voice& voice, CountPlan& plan,
-                Error& error) {
+bool plan_count(const Options& options, const models::Job& job, const Voice& voice, CountPlan& plan, Error& error) {
   std::size_t index = 1;
   std::size_t of = 1;
   if (!options.shards.empty() && !parse_slice(options.shards, index, of, error)) return false;
@@ -210,7 +209,7 @@ bool plan_count(const Options& options, const models::Job& job, bool records, co
     if (!done[s]) plan.todo.push_back(s);
   }
   const std::string path = options.resume.empty() ? options.checkpoint : options.resume;
-  if (records && !path.empty()) {
+  if (!path.empty()) {
     plan.writer = std::make_unique<models::CheckpointWriter>();
     if (!plan.writer->open(path, models::header_line(key, job.shard_count(), job.divisor()), keep_bytes, error)) {
       return false;
@@ -223,14 +222,21 @@ int count(const Options& options, Output& out, const models::MpiSession& session
   Error error;
   const auto job = make_job(options, error);
   if (job == nullptr) return voice.fail(error);
+  models::Progress progress(!options.quiet && voice.speaks, 0, job->divisor());
+  Counts total;
+  if (session.rank() != 0) {  // a worker: rank 0 reads and writes the files
+    return models::run_shards_mpi(session, *job, {}, nullptr, progress, total, error) ? 0 : voice.fail(error);
+  }
   CountPlan plan;
-  if (!plan_count(options, *job, session.rank() == 0, voice, plan, error)) return voice.fail(error);
-  models::Progress progress(!options.quiet && voice.speaks, plan.todo.size(), job->divisor());
-  Counts total = plan.recorded;
+  if (!plan_count(options, *job, voice, plan, error)) {
+    (void)models::run_shards_mpi(session, *job, {}, nullptr, progress, total, error);  // sends the workers home
+    return voice.fail(error);
+  }
+  progress = models::Progress(!options.quiet && voice.speaks, plan.todo.size(), job->divisor());
+  total = plan.recorded;
   if (!models::run_shards_mpi(session, *job, plan.todo, plan.writer.get(), progress, total, error)) {
     return voice.fail(error);
   }
-  if (session.rank() != 0) return 0;
   if (!options.shards.empty()) {
     const std::size_t ran = plan.recorded_shards + plan.todo.size();
     out.write_text("slice " + options.shards + ": " + std::to_string(ran) + " shards of " +
