@@ -1,5 +1,6 @@
 #include "models/job.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +23,51 @@ std::vector<StatementSet> single_statements(int count) {
 template <typename Body>
 void with_closer(const std::variant<SemigraphoidCloser, StructuralCloser>& closer, Body body) {
   std::visit([&](const auto& c) { body(c); }, closer);
+}
+
+// Knuth's estimate of the size of a term's tree from one random path,
+// with the child taken with probability in proportion to the square root
+// of 2^(the blocks after its own that it lacks), a bound on its subtree's
+// size: the tree is lopsided (the first blocks' subtrees hold most sets),
+// and the closer the chances follow the sizes the smaller the variance
+// (the root did best over four variables: the bound itself overweights
+// the first children, uniform chances underweight them, and both leave
+// intervals that miss the count). Unbiased for any chances: each node
+// counts 1 / (the chance of the path to it).
+template <typename Closer>
+double path_estimate(const Closer& closer, const Term& term, std::mt19937_64& random, const StatementSet& root,
+                     int max_size) {
+  auto none = [](const StatementSet&) {};
+  CloseByOne walk(closer, term.blocks, max_size, none);
+  StatementSet node = root;
+  std::size_t from = 0;
+  double inverse_chance = 1;
+  double size = 1;
+  std::vector<std::pair<StatementSet, std::size_t>> children;
+  std::vector<double> weights;
+  for (;;) {
+    closer.frame_of(node, walk.root_frame());
+    children.clear();
+    walk.children(node, from, term.blocks.size(),
+                  [&](const StatementSet& c, std::size_t j) { children.emplace_back(c, j); });
+    if (children.empty()) return size;
+    weights.clear();
+    for (const auto& [child, j] : children) {
+      int lacking = 0;
+      for (std::size_t k = j + 1; k < term.blocks.size(); ++k)
+        lacking += term.blocks.block[k].is_subset_of(child) ? 0 : 1;
+      // Scaled by 2^(-blocks / 2) so that no weight overflows.
+      weights.push_back(std::exp2(0.5 * (lacking - static_cast<double>(term.blocks.size()))));
+    }
+    std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
+    const std::size_t i = pick(random);
+    double sum = 0;
+    for (const double w : weights) sum += w;
+    inverse_chance *= sum / weights[i];
+    size += inverse_chance;
+    node = children[i].first;
+    from = children[i].second + 1;
+  }
 }
 
 }  // namespace
@@ -113,27 +159,7 @@ double Job::sample(std::mt19937_64& random) const {
   if (root_.size() > spec_.max_size) return 0;
   for (const Term& term : terms_) {
     with_closer(closer_, [&](const auto& closer) {
-      auto none = [](const StatementSet&) {};
-      CloseByOne walk(closer, term.blocks, spec_.max_size, none);
-      StatementSet node = root_;
-      std::size_t from = 0;
-      double paths = 1;  // the product of the branching numbers so far
-      double size = 1;   // the root
-      std::vector<std::pair<StatementSet, std::size_t>> children;
-      for (;;) {
-        closer.frame_of(node, walk.root_frame());
-        children.clear();
-        walk.children(node, from, term.blocks.size(),
-                      [&](const StatementSet& c, std::size_t j) { children.emplace_back(c, j); });
-        if (children.empty()) break;
-        paths *= static_cast<double>(children.size());
-        size += paths;
-        std::uniform_int_distribution<std::size_t> pick(0, children.size() - 1);
-        const auto& [next, j] = children[pick(random)];
-        node = next;
-        from = j + 1;
-      }
-      total += static_cast<double>(term.weight) * size;
+      total += static_cast<double>(term.weight) * path_estimate(closer, term, random, root_, spec_.max_size);
     });
   }
   return total / static_cast<double>(divisor_);
