@@ -111,7 +111,10 @@ std::string header_line(const std::string& key, std::size_t shard_count, std::ui
 std::string record_line(const ShardRecord& record) {
   std::string body = "shard " + std::to_string(record.shard);
   for (std::size_t k = 0; k < record.weighted.size(); ++k) {
-    if (record.weighted[k] != 0) body += " " + std::to_string(k) + ":" + std::to_string(record.weighted[k]);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely about
+    // " " + std::string (-Wrestrict, GCC bug 105329).
+    if (record.weighted[k] != 0)
+      body.append(" ").append(std::to_string(k)).append(":").append(std::to_string(record.weighted[k]));
   }
   return with_check(body);
 }

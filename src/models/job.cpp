@@ -130,15 +130,29 @@ void Job::plan_shards(std::size_t t) {
 }
 
 Counts Job::run_shard(std::size_t i) const {
+  return *run_shard_until(i, std::chrono::steady_clock::time_point::max());
+}
+
+std::optional<Counts> Job::run_shard_until(std::size_t i, std::chrono::steady_clock::time_point deadline) const {
   const Shard& s = shards_.at(i);
   const Term& term = terms_[s.term];
   Counts counts(static_cast<std::size_t>(statement_count_) + 1, 0);
   if (s.root.size() > spec_.max_size) return counts;
-  with_closer(closer_, [&](const auto& closer) {
-    auto count = [&](const StatementSet& model) { counts[static_cast<std::size_t>(model.size())] += term.weight; };
-    CloseByOne walk(closer, term.blocks, spec_.max_size, count);
-    walk.walk(s.root, term.prefix, term.blocks.size());
-  });
+  struct OutOfTime {};
+  const bool timed = deadline != std::chrono::steady_clock::time_point::max();
+  std::uint64_t visited = 0;
+  try {
+    with_closer(closer_, [&](const auto& closer) {
+      auto count = [&](const StatementSet& model) {
+        counts[static_cast<std::size_t>(model.size())] += term.weight;
+        if (timed && (++visited & 0x3FFU) == 0 && std::chrono::steady_clock::now() > deadline) throw OutOfTime{};
+      };
+      CloseByOne walk(closer, term.blocks, spec_.max_size, count);
+      walk.walk(s.root, term.prefix, term.blocks.size());
+    });
+  } catch (const OutOfTime&) {
+    return std::nullopt;
+  }
   return counts;
 }
 

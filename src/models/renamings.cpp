@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <map>
-#include <numeric>
+#include <stdexcept>
 
 #include "ci/ground_set.h"
 
@@ -36,10 +36,11 @@ std::vector<int> cycle_type(const std::array<std::uint8_t, max_variables>& p, in
 }  // namespace
 
 Renamings::Renamings(int n) : n_(n) {
+  if (n < min_variables || n > max_variables) throw std::invalid_argument("renamings of 2 to 5 variables only");
   const ci::GroundSet ground(n);
   statement_count_ = static_cast<std::size_t>(ground.elementary_count());
-  std::array<std::uint8_t, max_variables> current{};
-  std::iota(current.begin(), current.begin() + n, std::uint8_t{0});
+  // Every place filled, the ones past n staying put.
+  std::array<std::uint8_t, max_variables> current{0, 1, 2, 3, 4};
   do {
     permutations_.push_back(current);
   } while (std::next_permutation(current.begin(), current.begin() + n));
