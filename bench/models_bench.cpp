@@ -139,11 +139,13 @@ void sample_term(const Job& job, std::size_t t, const Settings& settings, std::m
   for (const std::size_t id : ids) {
     const auto start = Clock::now();
     const auto limit = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(settings.seconds));
-    const auto counts = job.run_shard_until(id, start + limit);
+    Counts counts;
+    const bool done = job.run_shard_until(id, start + limit, counts);
     time += seconds_since(start);
-    if (!counts) continue;
+    p.models += static_cast<double>(total(counts));  // for the rate, finished or not
+    if (!done) continue;
     ++finished;
-    const double m = static_cast<double>(total(*counts));
+    const double m = static_cast<double>(total(counts));
     sum += m;
     squares += m * m;
   }
@@ -151,7 +153,6 @@ void sample_term(const Job& job, std::size_t t, const Settings& settings, std::m
   const double f = static_cast<double>(finished);
   p.seconds += time / k * shards;
   p.run_time += time;
-  p.models += sum;
   p.sampled += ids.size();
   p.finished += finished;
   if (finished == 0) return;

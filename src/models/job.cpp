@@ -130,14 +130,16 @@ void Job::plan_shards(std::size_t t) {
 }
 
 Counts Job::run_shard(std::size_t i) const {
-  return *run_shard_until(i, std::chrono::steady_clock::time_point::max());
+  Counts counts;
+  (void)run_shard_until(i, std::chrono::steady_clock::time_point::max(), counts);
+  return counts;
 }
 
-std::optional<Counts> Job::run_shard_until(std::size_t i, std::chrono::steady_clock::time_point deadline) const {
+bool Job::run_shard_until(std::size_t i, std::chrono::steady_clock::time_point deadline, Counts& counts) const {
   const Shard& s = shards_.at(i);
   const Term& term = terms_[s.term];
-  Counts counts(static_cast<std::size_t>(statement_count_) + 1, 0);
-  if (s.root.size() > spec_.max_size) return counts;
+  counts.assign(static_cast<std::size_t>(statement_count_) + 1, 0);
+  if (s.root.size() > spec_.max_size) return true;
   struct OutOfTime {};
   const bool timed = deadline != std::chrono::steady_clock::time_point::max();
   std::uint64_t visited = 0;
@@ -151,9 +153,9 @@ std::optional<Counts> Job::run_shard_until(std::size_t i, std::chrono::steady_cl
       walk.walk(s.root, term.prefix, term.blocks.size());
     });
   } catch (const OutOfTime&) {
-    return std::nullopt;
+    return false;
   }
-  return counts;
+  return true;
 }
 
 void Job::for_each_model(const std::function<void(const StatementSet&)>& visit) const {

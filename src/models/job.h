@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <functional>
 #include <random>
 #include <variant>
@@ -73,9 +72,9 @@ class Job {
 
   // A shard's models by size, times its term's weight.
   Counts run_shard(std::size_t i) const;
-  // The same, or nothing if it is not done by the deadline (for
-  // benchmarks that sample shards).
-  std::optional<Counts> run_shard_until(std::size_t i, std::chrono::steady_clock::time_point deadline) const;
+  // The same, stopped at the deadline if it is not done by then (for
+  // benchmarks that sample shards): false, and the models visited so far.
+  bool run_shard_until(std::size_t i, std::chrono::steady_clock::time_point deadline, Counts& counts) const;
   // Every model holding `containing`, up to max_size, in walk order; up to
   // renaming, the least of each orbit.
   void for_each_model(const std::function<void(const StatementSet&)>& visit) const;
