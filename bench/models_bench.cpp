@@ -107,7 +107,9 @@ void four_variables(const imset::rays::RayIndex& rays) {
       const Job job(spec_of(4, rules, orbits), &rays);
       Counts weighted;
       for (std::size_t s = 0; s < job.shard_count(); ++s) imset::models::add_counts(weighted, job.run_shard(s));
-      counts += " " + std::to_string(total(imset::models::finish_counts(weighted, job.divisor())));
+      // Appended piece by piece: GCC 12 at -O3 warns falsely about
+      // " " + std::string (-Wrestrict, GCC bug 105329).
+      counts.append(" ").append(std::to_string(total(imset::models::finish_counts(weighted, job.divisor()))));
     }
   }
   std::printf("| the four counts over four variables (rays loaded before) | %.3f s:%s |\n", seconds_since(start),
