@@ -82,8 +82,14 @@ bool parse_header(std::string_view body, CheckpointContents& contents) {
   contents.key = std::string(body.substr(header_start.size(), shards_at - header_start.size()));
   const auto w = words(body.substr(shards_at));
   std::uint64_t shards = 0;
-  return w.size() == 4 && w[0] == "shards" && read_number(w[1], shards) && w[2] == "divisor" &&
-         read_number(w[3], contents.divisor) && contents.divisor > 0 && (contents.shard_count = shards, true);
+  // No count has more shards than this; a header saying more is not ours.
+  constexpr std::uint64_t most_shards = 100'000'000;
+  if (w.size() != 4 || w[0] != "shards" || !read_number(w[1], shards) || shards > most_shards || w[2] != "divisor" ||
+      !read_number(w[3], contents.divisor) || contents.divisor == 0) {
+    return false;
+  }
+  contents.shard_count = shards;
+  return true;
 }
 
 Error place_error(const std::string& path, std::size_t line, const std::string& message) {
