@@ -271,6 +271,7 @@ int list(const Options& options, Output& out, const Voice& voice) {
   const ci::GroundSet ground(options.n);
   const ci::Variables variables = ci::Variables::digits(options.n);
   std::vector<std::string> texts;
+  texts.reserve(static_cast<std::size_t>(ground.elementary_count()));
   for (int e = 0; e < ground.elementary_count(); ++e)
     texts.push_back(ci::statement_text(ground.elementary(e), variables));
   const std::vector<int> order = written_order(options.n);

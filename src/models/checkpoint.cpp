@@ -26,7 +26,7 @@ std::uint64_t checksum(std::string_view text) {
 
 std::string hex(std::uint64_t value) {
   char text[17];
-  const auto end = std::to_chars(text, text + 16, value, 16).ptr;
+  auto* const end = std::to_chars(text, text + 16, value, 16).ptr;
   return std::string(16 - static_cast<std::size_t>(end - text), '0') + std::string(text, end);
 }
 

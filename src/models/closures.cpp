@@ -108,7 +108,7 @@ StatementSet StructuralCloser::extend(const Frame& parent, const StatementSet& /
   return result;
 }
 
-void StructuralCloser::descend(const Frame& parent, const StatementSet& child, Frame& frame) const {
+void StructuralCloser::descend(const Frame& parent, const StatementSet& child, Frame& frame) {
   frame.clear();
   for (const StatementSet& z : parent) {
     if (child.is_subset_of(z)) frame.push_back(z);

@@ -76,7 +76,7 @@ class StructuralCloser {
   // The closure of closed ∪ added, from the generators holding `closed`.
   StatementSet extend(const Frame& parent, const StatementSet& closed, const StatementSet& added) const;
   // The generators holding `child`, a closed superset of the parent's set.
-  void descend(const Frame& parent, const StatementSet& child, Frame& frame) const;
+  static void descend(const Frame& parent, const StatementSet& child, Frame& frame);
 
  private:
   int statement_count_;

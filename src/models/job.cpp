@@ -15,6 +15,7 @@ std::variant<SemigraphoidCloser, StructuralCloser> make_closer(const JobSpec& sp
 
 std::vector<StatementSet> single_statements(int count) {
   std::vector<StatementSet> singles;
+  singles.reserve(static_cast<std::size_t>(count));
   for (int e = 0; e < count; ++e) singles.push_back(StatementSet::of(e));
   return singles;
 }

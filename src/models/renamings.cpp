@@ -98,6 +98,7 @@ std::vector<RenamingClass> renaming_classes(const Renamings& renamings) {
     if (fresh) order.push_back(type);
   }
   std::vector<RenamingClass> classes;
+  classes.reserve(order.size());
   for (const auto& type : order) classes.push_back(by_type.at(type));
   return classes;
 }

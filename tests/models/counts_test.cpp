@@ -191,7 +191,8 @@ TEST(Counts, ContainingCountsTheModelsHoldingTheStatements) {
   spec.containing = StatementSet::of(0) | StatementSet::of(5);
   const Job holding(spec, &shipped_rays());
   std::uint64_t expected = 0;
-  for (const StatementSet& m : listed(make(4, Rules::structural, false))) expected += spec.containing.is_subset_of(m);
+  for (const StatementSet& m : listed(make(4, Rules::structural, false)))
+    expected += spec.containing.is_subset_of(m) ? 1 : 0;
   EXPECT_EQ(total(sharded_count(holding)), expected);
   EXPECT_EQ(listed(holding).size(), expected);
 }
@@ -220,9 +221,9 @@ TEST(Estimates, IntervalsHoldThePublishedCounts) {
     int held = 0;
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
       const auto [mean, half] = estimate(all, seed, 1000);
-      held += std::abs(mean - static_cast<double>(p.models)) <= half;
+      held += std::abs(mean - static_cast<double>(p.models)) <= half ? 1 : 0;
       const auto [orbit_mean, orbit_half] = estimate(orbits, seed, 1000);
-      held += std::abs(orbit_mean - static_cast<double>(p.orbits)) <= orbit_half;
+      held += std::abs(orbit_mean - static_cast<double>(p.orbits)) <= orbit_half ? 1 : 0;
       EXPECT_LT(half, 0.15 * static_cast<double>(p.models));
     }
     EXPECT_GE(held, 4) << "of 6 intervals";
