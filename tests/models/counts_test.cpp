@@ -166,7 +166,7 @@ TEST(Counts, SmallSemigraphoidsOverFiveVariablesAreTheSmallClosedSets) {
   rules::SemigraphoidClosure engine(5);
   Counts expected(4, 0);
   const int m = ground.elementary_count();
-  const auto count_if_closed = [&](std::vector<ci::Statement> set) {
+  const auto count_if_closed = [&](const std::vector<ci::Statement>& set) {
     engine.close(set);
     if (engine.derived_count() == set.size()) ++expected[set.size()];
   };
