@@ -61,8 +61,6 @@ std::string default_rays_path() {
 bool parse_containing(const Options& options, StatementSet& set, Error& error) {
   const ci::GroundSet ground(options.n);
   const ci::Variables variables = ci::Variables::digits(options.n);
-  std::istringstream words(options.containing);
-  std::string word;
   std::size_t column = 1;
   for (std::size_t at = 0; at < options.containing.size();) {
     const std::size_t start = options.containing.find_first_not_of(" \t", at);

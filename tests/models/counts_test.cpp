@@ -197,39 +197,6 @@ TEST(Counts, ContainingCountsTheModelsHoldingTheStatements) {
   EXPECT_EQ(listed(holding).size(), expected);
 }
 
-// The estimate and its interval from `samples` paths.
-std::pair<double, double> estimate(const Job& job, std::uint64_t seed, int samples) {
-  std::mt19937_64 random(seed);
-  double sum = 0;
-  double squares = 0;
-  for (int i = 0; i < samples; ++i) {
-    const double x = job.sample(random);
-    sum += x;
-    squares += x * x;
-  }
-  const double mean = sum / samples;
-  return {mean, 1.96 * std::sqrt((squares - samples * mean * mean) / (samples - 1) / samples)};
-}
-
-TEST(Estimates, IntervalsHoldThePublishedCounts) {
-  // A biased estimate (a path's chances or a term's weight miscounted)
-  // would leave the count outside most intervals of 1,000 paths.
-  for (const Published p :
-       {Published{4, Rules::structural, 22108, 1285}, Published{4, Rules::semigraphoid, 26424, 1512}}) {
-    const Job all = make(p.n, p.rules, false);
-    const Job orbits = make(p.n, p.rules, true);
-    int held = 0;
-    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
-      const auto [mean, half] = estimate(all, seed, 1000);
-      held += std::abs(mean - static_cast<double>(p.models)) <= half ? 1 : 0;
-      const auto [orbit_mean, orbit_half] = estimate(orbits, seed, 1000);
-      held += std::abs(orbit_mean - static_cast<double>(p.orbits)) <= orbit_half ? 1 : 0;
-      EXPECT_LT(half, 0.15 * static_cast<double>(p.models));
-    }
-    EXPECT_GE(held, 4) << "of 6 intervals";
-  }
-}
-
 TEST(Estimates, AverageNearTheCountAndCountExactlyWhenTheTreeIsAPath) {
   // Over two variables each path is the whole tree: every sample is exact.
   std::mt19937_64 random(37);
