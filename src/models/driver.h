@@ -45,6 +45,8 @@ class MpiSession {
   ~MpiSession();
   MpiSession(const MpiSession&) = delete;
   MpiSession& operator=(const MpiSession&) = delete;
+  // Whether MPI was started: built with it and launched by mpirun.
+  bool started() const { return started_; }
   int rank() const { return rank_; }
   int size() const { return size_; }
 
