@@ -126,11 +126,9 @@ void print_counts(const Options& options, const Counts& counts, Output& out) {
   }
   if (options.json) {
     nlohmann::ordered_json answer = {{"count", total}};
-    if (options.n > 0) answer["variables"] = options.n;
-    if (options.command != "merge") {
-      answer["rules"] = options.rules;
-      answer["up_to_renaming"] = options.up_to_renaming;
-    }
+    answer["variables"] = options.n;
+    answer["rules"] = options.rules;
+    answer["up_to_renaming"] = options.up_to_renaming;
     if (options.by_size) answer["by_size"] = by_size;
     out.write_text(answer.dump() + "\n");
   } else if (options.by_size) {
@@ -237,9 +235,15 @@ int count(const Options& options, Output& out, const models::MpiSession& session
   }
   if (!options.shards.empty()) {
     const std::size_t ran = plan.recorded_shards + plan.todo.size();
-    out.write_text("slice " + options.shards + ": " + std::to_string(ran) + " shards of " +
-                   std::to_string(job->shard_count()) + " recorded in " +
-                   (options.resume.empty() ? options.checkpoint : options.resume) + "\n");
+    const std::string& file = options.resume.empty() ? options.checkpoint : options.resume;
+    if (options.json) {
+      const nlohmann::ordered_json slice = {
+          {"slice", options.shards}, {"recorded", ran}, {"shards", job->shard_count()}, {"checkpoint", file}};
+      out.write_text(slice.dump() + "\n");
+    } else {
+      out.write_text("slice " + options.shards + ": " + std::to_string(ran) + " shards of " +
+                     std::to_string(job->shard_count()) + " recorded in " + file + "\n");
+    }
   } else {
     total.resize(static_cast<std::size_t>(job->statement_count()) + 1, 0);
     print_counts(options, models::finish_counts(total, job->divisor()), out);

@@ -163,7 +163,8 @@ TEST(Checkpoint, SlicesMergeAndOverlapsOrGapsAreRefused) {
     slices += " " + quoted(file);
   }
   EXPECT_EQ(run("merge" + slices), (Outcome{"1512\n", 0}));
-  EXPECT_EQ(run("merge --json" + slices).out, "{\"count\":1512,\"variables\":4}\n");
+  EXPECT_EQ(run("merge --json" + slices).out,
+            "{\"count\":1512,\"variables\":4,\"rules\":\"semigraphoid\",\"up_to_renaming\":true}\n");
   const FullOutcome overlap = run_command_with_stderr(
       models("merge" + slices + " " + quoted((harness::scratch_dir() / "slice2.ckpt").string())));
   EXPECT_EQ(overlap.status, 2);
