@@ -4,8 +4,10 @@
 // or [no_shard] to stop.
 #include <mpi.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "models/driver.h"
@@ -36,6 +38,25 @@ void worker(const Job& job) {
   }
 }
 
+// The next message for rank 0. A blocking receive spins, taking a core
+// from the worker beside it for the whole run; so rank 0 spins only for the
+// first milliseconds of a wait (when shards are small and answers come
+// fast) and naps after that (when they are large and come seldom).
+MPI_Status wait_for_message(std::vector<std::uint64_t>& message) {
+  MPI_Request request = MPI_REQUEST_NULL;
+  MPI_Irecv(message.data(), static_cast<int>(message.size()), MPI_UINT64_T, MPI_ANY_SOURCE, tag, MPI_COMM_WORLD,
+            &request);
+  MPI_Status status;
+  const auto start = std::chrono::steady_clock::now();
+  for (int done = 0;;) {
+    MPI_Test(&request, &done, &status);
+    if (done != 0) return status;
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(5)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+}
+
 }  // namespace
 
 MpiSession::MpiSession(int& argc, char**& argv) {
@@ -62,9 +83,7 @@ bool run_shards_mpi(const MpiSession& session, const Job& job, const std::vector
   int stopped = 0;
   bool ok = true;
   while (stopped < session.size() - 1) {
-    MPI_Status status;
-    MPI_Recv(message.data(), static_cast<int>(message.size()), MPI_UINT64_T, MPI_ANY_SOURCE, tag, MPI_COMM_WORLD,
-             &status);
+    const MPI_Status status = wait_for_message(message);
     if (message[0] != no_shard && ok) {
       const Counts counts(message.begin() + 1, message.end());
       ok = finish_shard(message[0], counts, writer, progress, total, error);
