@@ -20,7 +20,7 @@ std::vector<StatementSet> single_statements(int count) {
   return singles;
 }
 
-// Calls visit for each closed set and passes the closer to `body`.
+// Calls body with the job's closer, whichever kind it is.
 template <typename Body>
 void with_closer(const std::variant<SemigraphoidCloser, StructuralCloser>& closer, Body body) {
   std::visit([&](const auto& c) { body(c); }, closer);
@@ -31,7 +31,7 @@ void with_closer(const std::variant<SemigraphoidCloser, StructuralCloser>& close
 // of 2^(the blocks after its own that it lacks), a bound on its subtree's
 // size: the tree is lopsided (the first blocks' subtrees hold most sets),
 // and the closer the chances follow the sizes the smaller the variance
-// (the root did best over four variables: the bound itself overweights
+// (the square root did best over four variables: the bound itself overweights
 // the first children, uniform chances underweight them, and both leave
 // intervals that miss the count). Unbiased for any chances: each node
 // counts 1 / (the chance of the path to it).
