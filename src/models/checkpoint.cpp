@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -174,7 +175,9 @@ bool read_checkpoint(const std::string& path, CheckpointContents& contents, Erro
 }
 
 CheckpointWriter::~CheckpointWriter() {
-  if (descriptor_ >= 0) (void)::close(descriptor_);
+  if (descriptor_ < 0) return;
+  (void)::fsync(descriptor_);
+  (void)::close(descriptor_);
 }
 
 bool CheckpointWriter::open(const std::string& path, const std::string& header, std::uint64_t keep_bytes,
@@ -193,9 +196,15 @@ bool CheckpointWriter::append(const ShardRecord& record, Error& error) {
 }
 
 bool CheckpointWriter::append_line(const std::string& line, Error& error) {
-  // One write: a crash leaves the whole line or a part without its line feed.
+  // One write: a crash of the program leaves the whole line or a part
+  // without its line feed. Synced at most once a second (a sync a shard
+  // took longer than the small shards themselves), so that a crash of the
+  // machine loses at most the last second's shards, which run again.
   const ssize_t written = ::write(descriptor_, line.data(), line.size());
-  if (written != static_cast<ssize_t>(line.size()) || ::fsync(descriptor_) != 0) {
+  const auto now = std::chrono::steady_clock::now();
+  const bool sync = now - synced_ >= std::chrono::seconds(1);
+  if (sync) synced_ = now;
+  if (written != static_cast<ssize_t>(line.size()) || (sync && ::fsync(descriptor_) != 0)) {
     error = input_error("cannot write " + path_ + ": " + std::strerror(errno));
     error.kind = Error::Kind::internal;
     return false;

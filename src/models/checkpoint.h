@@ -1,14 +1,15 @@
 // The checkpoint file of a count: a header naming the job, then one line
 // per finished shard with its counts, each line ending in a checksum of
-// its text. A line is written with one write and synced before the next
-// shard is handed out, so a crash leaves at most a last line without its
-// line feed, which reading ignores (and resuming cuts off); a complete
-// line whose checksum does not match is refused with its file and line.
+// its text. A line is written with one write (synced to disk at most once
+// a second), so a crash leaves at most a last line without its line feed,
+// which reading ignores (and resuming cuts off); a complete line whose
+// checksum does not match is refused with its file and line.
 //
 //   imset-models checkpoint: count 4 structural all max-size 24 shards 67 divisor 1 check 9f3c...
 //   shard 12 0:1 3:2 check 51aa...
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,13 +55,14 @@ class CheckpointWriter {
   // Opens the file for appending, cut to `keep_bytes` (what reading it
   // accepted); writes the header into an empty file.
   bool open(const std::string& path, const std::string& header, std::uint64_t keep_bytes, Error& error);
-  // One write of the whole line, then fsync.
+  // One write of the whole line; fsync at most once a second, and at the end.
   bool append(const ShardRecord& record, Error& error);
 
  private:
   bool append_line(const std::string& line, Error& error);
 
   int descriptor_ = -1;
+  std::chrono::steady_clock::time_point synced_{};
   std::string path_;
 };
 

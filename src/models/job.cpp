@@ -73,6 +73,8 @@ double path_estimate(const Closer& closer, const Term& term, std::mt19937_64& ra
 
 }  // namespace
 
+int split_below(int n) { return n < 4 ? 0 : n == 4 ? 2 : 3; }
+
 std::size_t shard_target(int n) {
   switch (n) {
     case 2:
@@ -123,11 +125,28 @@ void Job::plan_shards(std::size_t t) {
       walk.walk(root_, 0, prefix);
       if (top.size() >= target || prefix == term.blocks.size()) {
         term.prefix = prefix;
-        return;
+        break;
       }
     }
+    for (const StatementSet& s : top) add_shard(closer, t, s, term.prefix);
   });
-  for (const StatementSet& s : top) shards_.push_back({static_cast<std::uint32_t>(t), s});
+}
+
+template <typename Closer>
+void Job::add_shard(const Closer& closer, std::size_t t, const StatementSet& root, std::size_t from) {
+  const Term& term = terms_[t];
+  const auto end = static_cast<std::uint32_t>(term.blocks.size());
+  if (root.size() >= root_.size() + split_below(spec_.n) || from >= end) {
+    shards_.push_back({static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(from), root});
+    return;
+  }
+  shards_.push_back({static_cast<std::uint32_t>(t), end, root});  // the root alone
+  std::vector<std::pair<StatementSet, std::size_t>> children;
+  auto none = [](const StatementSet&) {};
+  CloseByOne walk(closer, term.blocks, statement_count_, none);
+  closer.frame_of(root, walk.root_frame());
+  walk.children(root, from, end, [&](const StatementSet& c, std::size_t j) { children.emplace_back(c, j); });
+  for (const auto& [child, j] : children) add_shard(closer, t, child, j + 1);
 }
 
 Counts Job::run_shard(std::size_t i) const {
@@ -151,7 +170,7 @@ bool Job::run_shard_until(std::size_t i, std::chrono::steady_clock::time_point d
         if (timed && (++visited & 0x3FFU) == 0 && std::chrono::steady_clock::now() > deadline) throw OutOfTime{};
       };
       CloseByOne walk(closer, term.blocks, spec_.max_size, count);
-      walk.walk(s.root, term.prefix, term.blocks.size());
+      walk.walk(s.root, s.from, term.blocks.size());
     });
   } catch (const OutOfTime&) {
     return false;

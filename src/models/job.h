@@ -10,8 +10,12 @@
 // A term's walk is split in *shards*: the closed sets reached by the
 // first `prefix` blocks alone (the top of the tree), each with the part
 // of its subtree reached through the later blocks. Every closed set is in
-// exactly one shard, the one of its first `prefix` blocks' closure. The
-// shards are the same for the same job on every machine.
+// exactly one shard, the one of its first `prefix` blocks' closure. A
+// shard whose root has few statements holds many sets (the one of the
+// empty prefix a quarter of all, over five variables), so it is split
+// again: its root alone, and each child's subtree a shard of its own,
+// until the roots have `split_below(n)` statements more than the job's.
+// The shards are the same for the same job on every machine.
 #pragma once
 
 #include <chrono>
@@ -47,12 +51,16 @@ struct Term {
 
 struct Shard {
   std::uint32_t term;
+  std::uint32_t from;  // the root and its subtree through the blocks from here on
   StatementSet root;
 };
 
 // How many shards a term is split into at least, when it has as many
 // closed sets: at five variables enough to spread over hundreds of cores.
 std::size_t shard_target(int n);
+// Shards whose root has fewer statements than this more than the job's
+// root are split into their root and their children's subtrees.
+int split_below(int n);
 
 class Job {
  public:
@@ -84,6 +92,9 @@ class Job {
 
  private:
   void plan_shards(std::size_t t);
+  // Adds the shard (root, from) of term t, split while its root is small.
+  template <typename Closer>
+  void add_shard(const Closer& closer, std::size_t t, const StatementSet& root, std::size_t from);
 
   JobSpec spec_;
   int statement_count_;
