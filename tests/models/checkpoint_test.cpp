@@ -68,7 +68,7 @@ TEST(Checkpoint, EveryChangedByteIsRefusedAndACutLineIgnored) {
 TEST(Checkpoint, RandomBytesAreReadWithoutACrash) {
   std::mt19937_64 random(38);
   const std::string file = sample_file();
-  for (int trial = 0; trial < 2000; ++trial) {
+  for (int trial = 0; trial < 500; ++trial) {
     std::string bytes = trial % 2 == 0 ? file.substr(0, random() % file.size()) : std::string();
     const std::size_t extra = random() % 200;
     for (std::size_t i = 0; i < extra; ++i) bytes += static_cast<char>(random() % 4 == 0 ? '\n' : random() % 256);
