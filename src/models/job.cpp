@@ -1,0 +1,221 @@
+#include "models/job.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace imset::models {
+namespace {
+
+std::variant<SemigraphoidCloser, StructuralCloser> make_closer(const JobSpec& spec, const rays::RayIndex* rays) {
+  if (spec.rules == Rules::semigraphoid) return SemigraphoidCloser(spec.n);
+  if (rays == nullptr) throw std::invalid_argument("structural models need the rays");
+  return StructuralCloser(spec.n, ray_zero_sets(*rays, spec.n));
+}
+
+std::vector<StatementSet> single_statements(int count) {
+  std::vector<StatementSet> singles;
+  singles.reserve(static_cast<std::size_t>(count));
+  for (int e = 0; e < count; ++e) singles.push_back(StatementSet::of(e));
+  return singles;
+}
+
+// Calls body with the job's closer, whichever kind it is.
+template <typename Body>
+void with_closer(const std::variant<SemigraphoidCloser, StructuralCloser>& closer, Body body) {
+  std::visit([&](const auto& c) { body(c); }, closer);
+}
+
+// Knuth's estimate of the size of a term's tree from one random path,
+// with the child taken with probability in proportion to the square root
+// of 2^(the blocks after its own that it lacks), a bound on its subtree's
+// size: the tree is lopsided (the first blocks' subtrees hold most sets),
+// and the closer the chances follow the sizes the smaller the variance
+// (the square root did best over four variables: the bound itself overweights
+// the first children, uniform chances underweight them, and both leave
+// intervals that miss the count). Unbiased for any chances: each node
+// counts 1 / (the chance of the path to it).
+template <typename Closer>
+double path_estimate(const Closer& closer, const Term& term, std::mt19937_64& random, const StatementSet& root,
+                     int max_size) {
+  auto none = [](const StatementSet&) {};
+  CloseByOne walk(closer, term.blocks, max_size, none);
+  StatementSet node = root;
+  std::size_t from = 0;
+  double inverse_chance = 1;
+  double size = 1;
+  std::vector<std::pair<StatementSet, std::size_t>> children;
+  std::vector<double> weights;
+  for (;;) {
+    closer.frame_of(node, walk.root_frame());
+    children.clear();
+    walk.children(node, from, term.blocks.size(),
+                  [&](const StatementSet& c, std::size_t j) { children.emplace_back(c, j); });
+    if (children.empty()) return size;
+    weights.clear();
+    for (const auto& [child, j] : children) {
+      int lacking = 0;
+      for (std::size_t k = j + 1; k < term.blocks.size(); ++k)
+        lacking += term.blocks.block[k].is_subset_of(child) ? 0 : 1;
+      // Scaled by 2^(-blocks / 2) so that no weight overflows.
+      weights.push_back(std::exp2(0.5 * (lacking - static_cast<double>(term.blocks.size()))));
+    }
+    std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
+    const std::size_t i = pick(random);
+    double sum = 0;
+    for (const double w : weights) sum += w;
+    inverse_chance *= sum / weights[i];
+    size += inverse_chance;
+    node = children[i].first;
+    from = children[i].second + 1;
+  }
+}
+
+}  // namespace
+
+int split_below(int n) { return n < 4 ? 0 : n == 4 ? 2 : 3; }
+
+std::size_t shard_target(int n) {
+  switch (n) {
+    case 2:
+      return 1;
+    case 3:
+      return 8;
+    case 4:
+      return 64;
+    default:
+      return 10000;
+  }
+}
+
+Job::Job(const JobSpec& spec, const rays::RayIndex* rays)
+    : spec_(spec), closer_(make_closer(spec, rays)), renamings_(spec.n) {
+  statement_count_ = renamings_.statement_count();
+  if (spec.up_to_renaming && !spec.containing.empty()) {
+    throw std::invalid_argument("models holding given statements are not counted up to renaming");
+  }
+  root_ = close(spec.containing);
+  if (!spec.up_to_renaming) {
+    terms_.push_back({1, 0, Blocks(single_statements(statement_count_))});
+  } else {
+    for (const RenamingClass& c : renaming_classes(renamings_)) {
+      Blocks blocks = c.representative == 0 ? Blocks(single_statements(statement_count_))
+                                            : Blocks(statement_cycles(renamings_, c.representative));
+      terms_.push_back({c.size, c.representative, std::move(blocks)});
+    }
+    divisor_ = renamings_.size();
+  }
+  for (std::size_t t = 0; t < terms_.size(); ++t) plan_shards(t);
+}
+
+StatementSet Job::close(const StatementSet& set) const {
+  return std::visit([&](const auto& c) { return c.close(set); }, closer_);
+}
+
+void Job::plan_shards(std::size_t t) {
+  Term& term = terms_[t];
+  const std::size_t target = shard_target(spec_.n);
+  std::vector<StatementSet> top;
+  with_closer(closer_, [&](const auto& closer) {
+    auto keep = [&](const StatementSet& s) { top.push_back(s); };
+    // Without the size limit: the shards are the same for every limit.
+    CloseByOne walk(closer, term.blocks, statement_count_, keep);
+    for (std::size_t prefix = 0;; ++prefix) {
+      top.clear();
+      walk.walk(root_, 0, prefix);
+      if (top.size() >= target || prefix == term.blocks.size()) {
+        term.prefix = prefix;
+        break;
+      }
+    }
+    for (const StatementSet& s : top) add_shard(closer, t, s, term.prefix);
+  });
+}
+
+template <typename Closer>
+void Job::add_shard(const Closer& closer, std::size_t t, const StatementSet& root, std::size_t from) {
+  const Term& term = terms_[t];
+  const auto end = static_cast<std::uint32_t>(term.blocks.size());
+  if (root.size() >= root_.size() + split_below(spec_.n) || from >= end) {
+    shards_.push_back({static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(from), root});
+    return;
+  }
+  shards_.push_back({static_cast<std::uint32_t>(t), end, root});  // the root alone
+  std::vector<std::pair<StatementSet, std::size_t>> children;
+  auto none = [](const StatementSet&) {};
+  CloseByOne walk(closer, term.blocks, statement_count_, none);
+  closer.frame_of(root, walk.root_frame());
+  walk.children(root, from, end, [&](const StatementSet& c, std::size_t j) { children.emplace_back(c, j); });
+  for (const auto& [child, j] : children) add_shard(closer, t, child, j + 1);
+}
+
+Counts Job::run_shard(std::size_t i) const {
+  Counts counts;
+  (void)run_shard_until(i, std::chrono::steady_clock::time_point::max(), counts);
+  return counts;
+}
+
+bool Job::run_shard_until(std::size_t i, std::chrono::steady_clock::time_point deadline, Counts& counts) const {
+  const Shard& s = shards_.at(i);
+  const Term& term = terms_[s.term];
+  counts.assign(static_cast<std::size_t>(statement_count_) + 1, 0);
+  if (s.root.size() > spec_.max_size) return true;
+  struct OutOfTime {};
+  const bool timed = deadline != std::chrono::steady_clock::time_point::max();
+  std::uint64_t visited = 0;
+  try {
+    with_closer(closer_, [&](const auto& closer) {
+      auto count = [&](const StatementSet& model) {
+        counts[static_cast<std::size_t>(model.size())] += term.weight;
+        if (timed && (++visited & 0x3FFU) == 0 && std::chrono::steady_clock::now() > deadline) throw OutOfTime{};
+      };
+      CloseByOne walk(closer, term.blocks, spec_.max_size, count);
+      walk.walk(s.root, s.from, term.blocks.size());
+    });
+  } catch (const OutOfTime&) {
+    return false;
+  }
+  return true;
+}
+
+void Job::for_each_model(const std::function<void(const StatementSet&)>& visit) const {
+  if (root_.size() > spec_.max_size) return;
+  const Term& term = terms_[0];
+  with_closer(closer_, [&](const auto& closer) {
+    auto each = [&](const StatementSet& model) {
+      if (!spec_.up_to_renaming || renamings_.canonical(model)) visit(model);
+    };
+    CloseByOne walk(closer, term.blocks, spec_.max_size, each);
+    walk.walk(root_, 0, term.blocks.size());
+  });
+}
+
+double Job::sample(std::mt19937_64& random) const {
+  double total = 0;
+  if (root_.size() > spec_.max_size) return 0;
+  for (const Term& term : terms_) {
+    with_closer(closer_, [&](const auto& closer) {
+      total += static_cast<double>(term.weight) * path_estimate(closer, term, random, root_, spec_.max_size);
+    });
+  }
+  return total / static_cast<double>(divisor_);
+}
+
+Counts finish_counts(const Counts& weighted, std::uint64_t divisor) {
+  Counts counts(weighted.size(), 0);
+  for (std::size_t k = 0; k < weighted.size(); ++k) {
+    if (weighted[k] % divisor != 0) {
+      throw std::logic_error("the weighted count of size " + std::to_string(k) + " is not a multiple of " +
+                             std::to_string(divisor));
+    }
+    counts[k] = weighted[k] / divisor;
+  }
+  return counts;
+}
+
+void add_counts(Counts& a, const Counts& b) {
+  if (a.size() < b.size()) a.resize(b.size(), 0);
+  for (std::size_t k = 0; k < b.size(); ++k) a[k] += b[k];
+}
+
+}  // namespace imset::models
