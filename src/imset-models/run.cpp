@@ -12,16 +12,14 @@
 #include <string>
 
 #include "ci/ground_set.h"
+#include "core/data_path.h"
 #include "imset-models/options.h"
 #include "language/statement.h"
 #include "models/checkpoint.h"
 #include "models/job.h"
 #include "rays/ray_index.h"
+#include "request/ray_types.h"
 #include "status/exit_status.h"
-
-#ifndef IMSET_SOURCE_DATA_DIR
-#error "IMSET_SOURCE_DATA_DIR, IMSET_INSTALL_DATA_DIR and IMSET_BUILD_DIR must be defined by the build"
-#endif
 
 namespace imset::models_program {
 namespace {
@@ -41,22 +39,6 @@ struct Voice {
     return error.status();
   }
 };
-
-// The shipped ray types: beside the installed program, in the source tree
-// when it runs from its build directory, or where they were to be installed.
-std::string default_rays_path() {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  const auto found = [&](const fs::path& dir) {
-    const fs::path file = dir / "extreme-rays-types.txt";
-    return fs::is_regular_file(file, error) ? file.string() : std::string();
-  };
-  std::string path = found(program.parent_path().parent_path() / "share" / "imset-check");
-  const std::string build = fs::path(IMSET_BUILD_DIR).lexically_normal().string();
-  if (path.empty() && program.lexically_normal().string().starts_with(build + "/")) path = found(IMSET_SOURCE_DATA_DIR);
-  return path.empty() ? found(IMSET_INSTALL_DATA_DIR) : path;
-}
 
 bool parse_containing(const Options& options, StatementSet& set, Error& error) {
   const ci::GroundSet ground(options.n);
@@ -86,15 +68,10 @@ bool parse_containing(const Options& options, StatementSet& set, Error& error) {
   return true;
 }
 
-std::unique_ptr<rays::RayIndex> load_ray_index(const Options& options, Error& error) {
-  const std::string path = options.rays_file.empty() ? default_rays_path() : options.rays_file;
-  if (path.empty()) {
-    error = input_error("cannot find the shipped extreme-rays-types.txt; name a file with --rays");
-    return nullptr;
-  }
-  auto index = std::make_unique<rays::RayIndex>();
-  if (!rays::load_rays(path, *index, error)) return nullptr;
-  return index;
+// The ray types, loaded as every front end loads them: --rays, or the
+// shipped file.
+std::shared_ptr<const rays::RayIndex> load_ray_index(const Options& options, Error& error) {
+  return request::load_ray_types(options.rays_file.empty() ? core::default_rays_path() : options.rays_file, error);
 }
 
 std::unique_ptr<models::Job> make_job(const Options& options, Error& error) {
@@ -109,7 +86,7 @@ std::unique_ptr<models::Job> make_job(const Options& options, Error& error) {
   }
   const int statements = ci::GroundSet(options.n).elementary_count();
   spec.max_size = options.max_size < 0 ? statements : std::min(options.max_size, statements);
-  std::unique_ptr<rays::RayIndex> rays;
+  std::shared_ptr<const rays::RayIndex> rays;
   if (spec.rules == models::Rules::structural && (rays = load_ray_index(options, error)) == nullptr) return nullptr;
   return std::make_unique<models::Job>(spec, rays.get());
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <stdexcept>
 
 #include "ci/ground_set.h"
@@ -82,6 +83,12 @@ StructuralCloser::StructuralCloser(int n, std::vector<StatementSet> generators) 
   std::sort(generators.begin(), generators.end());
   generators.erase(std::unique(generators.begin(), generators.end()), generators.end());
   generators_ = std::move(generators);
+  words_ = (generators_.size() + 63) / 64;
+  columns_.assign(static_cast<std::size_t>(statement_count_) * words_, 0);
+  for (std::size_t g = 0; g < generators_.size(); ++g) {
+    generators_[g].for_each(
+        [&](int e) { columns_[static_cast<std::size_t>(e) * words_ + g / 64] |= std::uint64_t{1} << (g % 64); });
+  }
 }
 
 StatementSet StructuralCloser::close(const StatementSet& set) const {
@@ -94,8 +101,19 @@ StatementSet StructuralCloser::close(const StatementSet& set) const {
 
 void StructuralCloser::frame_of(const StatementSet& closed, Frame& frame) const {
   frame.clear();
-  for (const StatementSet& z : generators_) {
-    if (closed.is_subset_of(z)) frame.push_back(z);
+  if (closed.empty()) {
+    frame = generators_;
+    return;
+  }
+  std::vector<std::uint64_t> holding(words_, ~std::uint64_t{0});
+  closed.for_each([&](int e) {
+    const std::uint64_t* column = &columns_[static_cast<std::size_t>(e) * words_];
+    for (std::size_t w = 0; w < words_; ++w) holding[w] &= column[w];
+  });
+  for (std::size_t w = 0; w < words_; ++w) {
+    for (std::uint64_t bits = holding[w]; bits != 0; bits &= bits - 1) {
+      frame.push_back(generators_[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
+    }
   }
 }
 

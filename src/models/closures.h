@@ -81,6 +81,10 @@ class StructuralCloser {
  private:
   int statement_count_;
   std::vector<StatementSet> generators_;  // distinct, without all statements
+  // Per statement, the generators holding it as bits, 64 to a word: a
+  // shard's first frame is a few passes of AND, not a scan of them all.
+  std::size_t words_ = 0;
+  std::vector<std::uint64_t> columns_;
 };
 
 // The distinct zero sets of the rays over the statements of n ≤ 5
