@@ -40,7 +40,8 @@ std::string refusal_text(const Error& refusal, const std::string& source, std::u
              : where + ": " + refusal.message;
 }
 
-Responder::Responder(AnswerSettings settings, RaySource rays) : settings_(settings), rays_(std::move(rays)) {}
+Responder::Responder(AnswerSettings settings, RaySource rays)
+    : settings_(std::move(settings)), rays_(std::move(rays)) {}
 
 bool Responder::uses_rays(int n) const {
   return settings_.engine == EngineChoice::rays || (settings_.engine == EngineChoice::automatic && n <= ground_size);

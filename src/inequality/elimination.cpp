@@ -24,11 +24,11 @@ ci::Mask pivot_of_row(const trust::Form& f) {
   return 0;
 }
 
-void subtract(Row& row, const Row& other, const mpq_class& c) {
-  for (std::size_t s = 0; s < row.form.size(); ++s) {
-    if (other.form[s] != 0) row.form[s] -= c * other.form[s];
+void subtract(Row& from, const Row& pivot_row, const mpq_class& c) {
+  for (std::size_t s = 0; s < from.form.size(); ++s) {
+    if (pivot_row.form[s] != 0) from.form[s] -= c * pivot_row.form[s];
   }
-  for (std::size_t k = 0; k < row.combination.size(); ++k) row.combination[k] -= c * other.combination[k];
+  for (std::size_t k = 0; k < from.combination.size(); ++k) from.combination[k] -= c * pivot_row.combination[k];
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ trust::Form reduced(const Elimination& elimination, const trust::Form& f, std::v
   trust::Form out = f;
   out[0] = 0;
   for (std::size_t i = 0; i < elimination.pivots.size(); ++i) {
-    const mpq_class c = f[elimination.pivots[i]];
+    const mpq_class& c = f[elimination.pivots[i]];
     if (c == 0) continue;
     out[elimination.pivots[i]] = 0;
     for (const auto& [s, b] : elimination.basis[i]) out[s] -= c * b;

@@ -117,7 +117,8 @@ void OrbitLp::add_entries(std::vector<int>& ia, std::vector<int>& ja, std::vecto
     const int column = first_form_column() + orbits_.of_form[e];
     const auto add = [&](ci::Mask s, long c) {
       if (s != 0 && orbits_.subset_rep[static_cast<std::size_t>(orbits_.of_subset[s])] == s) {
-        sums[{column, orbits_.of_subset[s]}] += c;
+        const std::pair<int, int> at(column, orbits_.of_subset[s]);
+        sums[at] += c;
       }
     };
     add(f.i | f.k, 1);

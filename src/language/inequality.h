@@ -78,8 +78,8 @@ struct Inequality {
 bool is_inequality_line(std::string_view line);
 
 // The inequality a line writes, in the names of `variables`; false with its
-// first fault, the column counted within `line`.
-bool parse_inequality(std::string_view line, const ci::Variables& variables, Inequality& inequality, Error& error);
+// first fault, the column counted within the whole line.
+bool parse_inequality(std::string_view whole, const ci::Variables& variables, Inequality& inequality, Error& error);
 
 // The number of variables: as many as declared, or else the highest digit
 // named + 1 (at least 1).

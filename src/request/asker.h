@@ -22,7 +22,10 @@
 namespace imset::request {
 
 // One query's answer: its findings, and its JSON object when asked for.
-struct Answer {
+// (clang-tidy sees nlohmann-json's destructor, which frees a tree with a
+// stack of its own, as able to throw from Answer's; it cannot for a tree
+// that was built.)
+struct Answer {  // NOLINT(bugprone-exception-escape)
   bool inequality = false;
   core::Findings findings;          // a query of statements
   core::InequalityFindings proved;  // an information inequality

@@ -87,13 +87,13 @@ std::string forms_count(std::size_t count) {
 
 // "{sum of the 66 images of I(0;1|2)}", or the form alone for an orbit of one.
 std::string orbit_text(const inequality::OrbitSum& sum, const ci::Variables& variables) {
-  const std::string form = language::measure_text(as_term(sum.representative), variables);
+  std::string form = language::measure_text(as_term(sum.representative), variables);
   if (sum.size == 1) return form;
   return "{sum of the " + std::to_string(sum.size) + " images of " + form + "}";
 }
 
 std::string orbit_latex(const inequality::OrbitSum& sum, const ci::Variables& variables) {
-  const std::string form = latex_measure(as_term(sum.representative), variables);
+  std::string form = latex_measure(as_term(sum.representative), variables);
   if (sum.size == 1) return form;
   return "\\sum_{" + std::to_string(sum.size) + "} " + form;
 }

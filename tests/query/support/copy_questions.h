@@ -77,6 +77,7 @@ inline void expect_referee(const Answered& a, const Form& e, bool proved,
   const std::vector<referee::RefereeStep> steps = referee::steps_of(json, 4);
   ASSERT_EQ(steps.size(), json.at("copies").size());
   std::vector<referee::Constraint> wide;
+  wide.reserve(constraints.size());
   for (const referee::Constraint& c : constraints) wide.push_back({referee::widened(c.form, m), c.equality});
   if (proved) {
     ASSERT_EQ(json.at("certificates").size(), 1U);

@@ -7,6 +7,7 @@
 // variables of its pool outside the over set, given exactly that set.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,10 +81,8 @@ inline bool copy_term_allowed(const std::string& text, const std::vector<Referee
     const unsigned t = digits_mask(text.substr(minus + 6, text.size() - minus - 7));
     form[s] += 1;
     form[t] -= 1;
-    for (const RefereeStep& step : steps) {
-      if (s != t && step_swap(step, s) == t) return true;
-    }
-    return false;
+    return s != t &&
+           std::any_of(steps.begin(), steps.end(), [&](const RefereeStep& step) { return step_swap(step, s) == t; });
   }
   const std::size_t semicolon = text.find(';');
   const std::size_t bar = text.find('|');
