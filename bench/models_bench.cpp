@@ -24,7 +24,7 @@ namespace {
 
 using imset::models::Counts;
 using imset::models::Job;
-using imset::models::JobSpec;
+using imset::models::JobSettings;
 using imset::models::Rules;
 using imset::models::StatementSet;
 using Clock = std::chrono::steady_clock;
@@ -58,13 +58,13 @@ Settings read_settings(int argc, char** argv) {
   return s;
 }
 
-JobSpec spec_of(int n, Rules rules, bool orbits) {
-  JobSpec spec;
-  spec.n = n;
-  spec.rules = rules;
-  spec.up_to_renaming = orbits;
-  spec.max_size = 80;
-  return spec;
+JobSettings spec_of(int n, Rules rules, bool orbits) {
+  JobSettings settings;
+  settings.n = n;
+  settings.rules = rules;
+  settings.up_to_renaming = orbits;
+  settings.max_size = 80;
+  return settings;
 }
 
 const char* name_of(Rules rules, bool orbits) {

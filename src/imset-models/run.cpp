@@ -75,20 +75,20 @@ std::shared_ptr<const rays::RayIndex> load_ray_index(const Options& options, Err
 }
 
 std::unique_ptr<models::Job> make_job(const Options& options, Error& error) {
-  models::JobSpec spec;
-  spec.n = options.n;
-  spec.rules = options.rules == "semigraphoid" ? models::Rules::semigraphoid : models::Rules::structural;
-  spec.up_to_renaming = options.up_to_renaming;
-  if (!parse_containing(options, spec.containing, error)) return nullptr;
-  if (spec.up_to_renaming && !spec.containing.empty()) {
+  models::JobSettings settings;
+  settings.n = options.n;
+  settings.rules = options.rules == "semigraphoid" ? models::Rules::semigraphoid : models::Rules::structural;
+  settings.up_to_renaming = options.up_to_renaming;
+  if (!parse_containing(options, settings.containing, error)) return nullptr;
+  if (settings.up_to_renaming && !settings.containing.empty()) {
     error = input_error("--containing cannot be combined with --up-to-renaming: renaming moves the statements");
     return nullptr;
   }
   const int statements = ci::GroundSet(options.n).elementary_count();
-  spec.max_size = options.max_size < 0 ? statements : std::min(options.max_size, statements);
+  settings.max_size = options.max_size < 0 ? statements : std::min(options.max_size, statements);
   std::shared_ptr<const rays::RayIndex> rays;
-  if (spec.rules == models::Rules::structural && (rays = load_ray_index(options, error)) == nullptr) return nullptr;
-  return std::make_unique<models::Job>(spec, rays.get());
+  if (settings.rules == models::Rules::structural && (rays = load_ray_index(options, error)) == nullptr) return nullptr;
+  return std::make_unique<models::Job>(settings, rays.get());
 }
 
 void print_counts(const Options& options, const Counts& counts, Output& out) {

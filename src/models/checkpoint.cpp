@@ -102,11 +102,11 @@ Error place_error(const std::string& path, std::size_t line, const std::string& 
 }  // namespace
 
 std::string job_key(const Job& job) {
-  const JobSpec& spec = job.spec();
+  const JobSettings& settings = job.settings();
   std::ostringstream key;
-  key << "count " << spec.n << (spec.rules == Rules::semigraphoid ? " semigraphoid" : " structural")
-      << (spec.up_to_renaming ? " orbits" : " all") << " containing " << hex(spec.containing.high) << "-"
-      << hex(spec.containing.low) << " max-size " << spec.max_size;
+  key << "count " << settings.n << (settings.rules == Rules::semigraphoid ? " semigraphoid" : " structural")
+      << (settings.up_to_renaming ? " orbits" : " all") << " containing " << hex(settings.containing.high) << "-"
+      << hex(settings.containing.low) << " max-size " << settings.max_size;
   return key.str();
 }
 

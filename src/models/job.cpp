@@ -7,10 +7,11 @@
 namespace imset::models {
 namespace {
 
-std::variant<SemigraphoidCloser, StructuralCloser> make_closer(const JobSpec& spec, const rays::RayIndex* rays) {
-  if (spec.rules == Rules::semigraphoid) return SemigraphoidCloser(spec.n);
+std::variant<SemigraphoidCloser, StructuralCloser> make_closer(const JobSettings& settings,
+                                                               const rays::RayIndex* rays) {
+  if (settings.rules == Rules::semigraphoid) return SemigraphoidCloser(settings.n);
   if (rays == nullptr) throw std::invalid_argument("structural models need the rays");
-  return StructuralCloser(spec.n, ray_zero_sets(*rays, spec.n));
+  return StructuralCloser(settings.n, ray_zero_sets(*rays, settings.n));
 }
 
 std::vector<StatementSet> single_statements(int count) {
@@ -88,14 +89,14 @@ std::size_t shard_target(int n) {
   }
 }
 
-Job::Job(const JobSpec& spec, const rays::RayIndex* rays)
-    : spec_(spec), closer_(make_closer(spec, rays)), renamings_(spec.n) {
+Job::Job(const JobSettings& settings, const rays::RayIndex* rays)
+    : settings_(settings), closer_(make_closer(settings, rays)), renamings_(settings.n) {
   statement_count_ = renamings_.statement_count();
-  if (spec.up_to_renaming && !spec.containing.empty()) {
+  if (settings.up_to_renaming && !settings.containing.empty()) {
     throw std::invalid_argument("models holding given statements are not counted up to renaming");
   }
-  root_ = close(spec.containing);
-  if (!spec.up_to_renaming) {
+  root_ = close(settings.containing);
+  if (!settings.up_to_renaming) {
     terms_.push_back({1, 0, Blocks(single_statements(statement_count_))});
   } else {
     for (const RenamingClass& c : renaming_classes(renamings_)) {
@@ -114,7 +115,7 @@ StatementSet Job::close(const StatementSet& set) const {
 
 void Job::plan_shards(std::size_t t) {
   Term& term = terms_[t];
-  const std::size_t target = shard_target(spec_.n);
+  const std::size_t target = shard_target(settings_.n);
   std::vector<StatementSet> top;
   with_closer(closer_, [&](const auto& closer) {
     auto keep = [&](const StatementSet& s) { top.push_back(s); };
@@ -136,7 +137,7 @@ template <typename Closer>
 void Job::add_shard(const Closer& closer, std::size_t t, const StatementSet& root, std::size_t from) {
   const Term& term = terms_[t];
   const auto end = static_cast<std::uint32_t>(term.blocks.size());
-  if (root.size() >= root_.size() + split_below(spec_.n) || from >= end) {
+  if (root.size() >= root_.size() + split_below(settings_.n) || from >= end) {
     shards_.push_back({static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(from), root});
     return;
   }
@@ -159,7 +160,7 @@ bool Job::run_shard_until(std::size_t i, std::chrono::steady_clock::time_point d
   const Shard& s = shards_.at(i);
   const Term& term = terms_[s.term];
   counts.assign(static_cast<std::size_t>(statement_count_) + 1, 0);
-  if (s.root.size() > spec_.max_size) return true;
+  if (s.root.size() > settings_.max_size) return true;
   struct OutOfTime {};
   const bool timed = deadline != std::chrono::steady_clock::time_point::max();
   std::uint64_t visited = 0;
@@ -169,7 +170,7 @@ bool Job::run_shard_until(std::size_t i, std::chrono::steady_clock::time_point d
         counts[static_cast<std::size_t>(model.size())] += term.weight;
         if (timed && (++visited & 0x3FFU) == 0 && std::chrono::steady_clock::now() > deadline) throw OutOfTime{};
       };
-      CloseByOne walk(closer, term.blocks, spec_.max_size, count);
+      CloseByOne walk(closer, term.blocks, settings_.max_size, count);
       walk.walk(s.root, s.from, term.blocks.size());
     });
   } catch (const OutOfTime&) {
@@ -179,23 +180,23 @@ bool Job::run_shard_until(std::size_t i, std::chrono::steady_clock::time_point d
 }
 
 void Job::for_each_model(const std::function<void(const StatementSet&)>& visit) const {
-  if (root_.size() > spec_.max_size) return;
+  if (root_.size() > settings_.max_size) return;
   const Term& term = terms_[0];
   with_closer(closer_, [&](const auto& closer) {
     auto each = [&](const StatementSet& model) {
-      if (!spec_.up_to_renaming || renamings_.canonical(model)) visit(model);
+      if (!settings_.up_to_renaming || renamings_.canonical(model)) visit(model);
     };
-    CloseByOne walk(closer, term.blocks, spec_.max_size, each);
+    CloseByOne walk(closer, term.blocks, settings_.max_size, each);
     walk.walk(root_, 0, term.blocks.size());
   });
 }
 
 double Job::sample(std::mt19937_64& random) const {
   double total = 0;
-  if (root_.size() > spec_.max_size) return 0;
+  if (root_.size() > settings_.max_size) return 0;
   for (const Term& term : terms_) {
     with_closer(closer_, [&](const auto& closer) {
-      total += static_cast<double>(term.weight) * path_estimate(closer, term, random, root_, spec_.max_size);
+      total += static_cast<double>(term.weight) * path_estimate(closer, term, random, root_, settings_.max_size);
     });
   }
   return total / static_cast<double>(divisor_);

@@ -31,7 +31,7 @@
 
 namespace imset::models {
 
-struct JobSpec {
+struct JobSettings {
   int n = 4;
   Rules rules = Rules::structural;
   bool up_to_renaming = false;
@@ -66,9 +66,9 @@ class Job {
  public:
   // `rays` is needed for structural models; up to renaming `containing`
   // must be empty (std::invalid_argument otherwise).
-  Job(const JobSpec& spec, const rays::RayIndex* rays);
+  Job(const JobSettings& settings, const rays::RayIndex* rays);
 
-  const JobSpec& spec() const { return spec_; }
+  const JobSettings& settings() const { return settings_; }
   int statement_count() const { return statement_count_; }
   // What the terms' sum is divided by: n! up to renaming, else 1.
   std::uint64_t divisor() const { return divisor_; }
@@ -96,7 +96,7 @@ class Job {
   template <typename Closer>
   void add_shard(const Closer& closer, std::size_t t, const StatementSet& root, std::size_t from);
 
-  JobSpec spec_;
+  JobSettings settings_;
   int statement_count_;
   std::uint64_t divisor_ = 1;
   std::variant<SemigraphoidCloser, StructuralCloser> closer_;

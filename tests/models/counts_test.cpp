@@ -45,12 +45,12 @@ std::vector<StatementSet> listed(const Job& job) {
 }
 
 Job make(int n, Rules rules, bool up_to_renaming, int max_size = 80) {
-  JobSpec spec;
-  spec.n = n;
-  spec.rules = rules;
-  spec.up_to_renaming = up_to_renaming;
-  spec.max_size = max_size;
-  return Job(spec, &shipped_rays());
+  JobSettings settings;
+  settings.n = n;
+  settings.rules = rules;
+  settings.up_to_renaming = up_to_renaming;
+  settings.max_size = max_size;
+  return Job(settings, &shipped_rays());
 }
 
 struct Published {
@@ -185,14 +185,14 @@ TEST(Counts, SmallSemigraphoidsOverFiveVariablesAreTheSmallClosedSets) {
 }
 
 TEST(Counts, ContainingCountsTheModelsHoldingTheStatements) {
-  JobSpec spec;
-  spec.n = 4;
-  spec.rules = Rules::structural;
-  spec.containing = StatementSet::of(0) | StatementSet::of(5);
-  const Job holding(spec, &shipped_rays());
+  JobSettings settings;
+  settings.n = 4;
+  settings.rules = Rules::structural;
+  settings.containing = StatementSet::of(0) | StatementSet::of(5);
+  const Job holding(settings, &shipped_rays());
   std::uint64_t expected = 0;
   for (const StatementSet& m : listed(make(4, Rules::structural, false)))
-    expected += spec.containing.is_subset_of(m) ? 1 : 0;
+    expected += settings.containing.is_subset_of(m) ? 1 : 0;
   EXPECT_EQ(total(sharded_count(holding)), expected);
   EXPECT_EQ(listed(holding).size(), expected);
 }

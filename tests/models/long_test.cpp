@@ -18,11 +18,11 @@ namespace {
 using testing::shipped_rays;
 
 Job make(int n, Rules rules, bool up_to_renaming) {
-  JobSpec spec;
-  spec.n = n;
-  spec.rules = rules;
-  spec.up_to_renaming = up_to_renaming;
-  return Job(spec, &shipped_rays());
+  JobSettings settings;
+  settings.n = n;
+  settings.rules = rules;
+  settings.up_to_renaming = up_to_renaming;
+  return Job(settings, &shipped_rays());
 }
 
 // The estimate and its interval from `samples` paths.
@@ -81,10 +81,10 @@ TEST(Counts, SmallStructuralModelsOverFiveVariablesAreTheSmallSetsTheRaysClose) 
     for (int b = a + 1; b < ground.elementary_count(); ++b) count_if_closed(RowSet::of(row(a)) | RowSet::of(row(b)));
   }
   Counts counted = [] {
-    JobSpec spec;
-    spec.n = 5;
-    spec.max_size = 2;
-    const Job job(spec, &shipped_rays());
+    JobSettings settings;
+    settings.n = 5;
+    settings.max_size = 2;
+    const Job job(settings, &shipped_rays());
     Counts weighted;
     for (std::size_t s = 0; s < job.shard_count(); ++s) add_counts(weighted, job.run_shard(s));
     return weighted;
