@@ -267,13 +267,4 @@ nlohmann::ordered_json json_inequality(const std::string& source, std::uint32_t 
   return object;
 }
 
-void print_json_inequality(Output& out, const language::QueryInputs& inputs, const language::SourcedQuery& query,
-                           const core::InequalityFindings& findings, ProofDetails details) {
-  const nlohmann::ordered_json object =
-      json_inequality(inputs.sources[query.source].name, query.line, *query.inequality,
-                      inputs.variables[query.variables], findings, details);
-  out.write_text(json_line(object));
-  out.write_char('\n');
-}
-
 }  // namespace imset::writers

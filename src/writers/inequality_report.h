@@ -23,9 +23,6 @@ nlohmann::ordered_json json_inequality(const std::string& source, std::uint32_t 
                                        const language::Inequality& inequality, const ci::Variables& variables,
                                        const core::InequalityFindings& findings, ProofDetails details);
 
-void print_json_inequality(Output& out, const language::QueryInputs& inputs, const language::SourcedQuery& query,
-                           const core::InequalityFindings& findings, ProofDetails details);
-
 // One direction's proof as JSON: sign, scale, its elementary forms in
 // `names` and its constraints by position.
 nlohmann::ordered_json json_certificate(const core::InequalityFindings::Direction& d, const ci::Variables& names);

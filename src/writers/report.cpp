@@ -369,11 +369,4 @@ std::string json_line(const nlohmann::ordered_json& value) {
   return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-void print_json_answer(Output& out, const language::QueryInputs& inputs, const language::SourcedQuery& query,
-                       const core::Findings& findings, JsonDetails details) {
-  out.write_text(json_line(json_answer(inputs.sources[query.source].name, query.line, query.query,
-                                       inputs.variables[query.variables], findings, details)));
-  out.write_char('\n');
-}
-
 }  // namespace imset::writers

@@ -33,11 +33,8 @@ struct JsonDetails {
   bool beyond = false;   // the maximal implied statements beyond the premises
 };
 
-// One line: the query's JSON object.
-void print_json_answer(Output& out, const language::QueryInputs& inputs, const language::SourcedQuery& query,
-                       const core::Findings& findings, JsonDetails details);
-
-// The object print_json_answer prints, for a query from `source`, `line`.
+// The JSON object of a query from `source`, `line` (imset-query --json
+// prints it as one line, json_line).
 nlohmann::ordered_json json_answer(const std::string& source, std::uint32_t line, const language::Query& query,
                                    const ci::Variables& variables, const core::Findings& findings, JsonDetails details);
 
