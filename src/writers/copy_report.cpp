@@ -178,8 +178,12 @@ std::string copy_step_text(const trust::CopyQuestion& question, std::size_t s, c
   std::string text = "copy " + ci::set_text(question.copies(s), names) + " of ";
   for (std::size_t j = 0; j < step.groups.size(); ++j) {
     if (j > 0) text += comma;
+    // Appended piece by piece: GCC 12 at -O3 warns falsely about "(" +
+    // std::string (-Wrestrict, GCC bug 105329).
     const bool several = !std::has_single_bit(step.groups[j]);
-    text += (several ? "(" : "") + ci::set_text(step.groups[j], names) + (several ? ")" : "");
+    if (several) text += '(';
+    text += ci::set_text(step.groups[j], names);
+    if (several) text += ')';
   }
   return text + " over " + ci::set_text(step.over, names);
 }
@@ -197,11 +201,21 @@ void print_text_with_copies(Output& out, const language::QueryInputs& inputs, co
   const ci::Variables names = copy_variables(inequality, inputs.variables[query.variables], findings);
   write_source(out, inputs, query);
   out.write_text(": " + language::inequality_text(inequality) + "\n  " + verdict_text(findings, names));
+  // Written piece by piece: GCC 12 at -O3 warns falsely about "\n" +
+  // std::string (-Wrestrict, GCC bug 105329).
   for (const core::InequalityFindings::Direction& d : findings.certificates) {
-    out.write_text("\n  proof (" + count_text(d.proof.elementary.size(), " elementary form", " elementary forms"));
-    if (!d.copy.empty()) out.write_text(", " + count_text(d.copy.size(), " copy constraint", " copy constraints"));
-    out.write_text("): " + proof_with_copies(inequality, d, names));
-    if (details.latex) out.write_text("\n" + latex_with_copies(inequality, d, names));
+    out.write_text("\n  proof (");
+    out.write_text(count_text(d.proof.elementary.size(), " elementary form", " elementary forms"));
+    if (!d.copy.empty()) {
+      out.write_text(", ");
+      out.write_text(count_text(d.copy.size(), " copy constraint", " copy constraints"));
+    }
+    out.write_text("): ");
+    out.write_text(proof_with_copies(inequality, d, names));
+    if (details.latex) {
+      out.write_char('\n');
+      out.write_text(latex_with_copies(inequality, d, names));
+    }
   }
   if (findings.counterexample) write_extended_counterexample(out, inequality, findings, names);
   out.write_char('\n');
