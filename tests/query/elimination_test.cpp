@@ -24,9 +24,21 @@ std::string digits(ci::Mask set) {
 }
 
 // The referee's name of an elementary form, "I(0;1|23)" or "H(0|123)".
+// (Appended piece by piece: GCC 12 at -O3 warns falsely about a literal +
+// std::string, -Wrestrict, GCC bug 105329.)
 std::string name_of(const trust::ElementaryForm& f) {
-  if (!f.mutual()) return "H(" + digits(f.i) + "|" + digits(f.k) + ")";
-  return "I(" + digits(f.i) + ";" + digits(f.j) + (f.k == 0 ? "" : "|" + digits(f.k)) + ")";
+  std::string name = f.mutual() ? "I(" : "H(";
+  name += digits(f.i);
+  if (f.mutual()) {
+    name += ';';
+    name += digits(f.j);
+  }
+  if (!f.mutual() || f.k != 0) {
+    name += '|';
+    name += digits(f.k);
+  }
+  name += ')';
+  return name;
 }
 
 nlohmann::json certificate_of(const trust::ShannonProof& proof) {
