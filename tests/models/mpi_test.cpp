@@ -60,7 +60,8 @@ TEST(Mpi, SlicesRunUnderMpiMergeToTheCount) {
                                            "/2 --checkpoint " + quoted(file)))
                   .status,
               0);
-    files += " " + quoted(file);
+    files += ' ';
+    files += quoted(file);
   }
   EXPECT_EQ(run_command(plain("merge" + files)), (Outcome{"26424\n", 0}));
 }

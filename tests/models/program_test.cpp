@@ -85,7 +85,10 @@ TEST(List, ModelsInTheProjectsNotation) {
   ASSERT_EQ(holding.status, 0);
   EXPECT_GE(lines(holding.out), 2U) << holding.out;
   for (std::size_t at = 0, end; (end = holding.out.find('\n', at)) != std::string::npos; at = end + 1) {
-    const std::string line = " " + holding.out.substr(at, end - at) + " ";
+    // Built piece by piece: GCC 12 warns falsely on a literal + std::string at -O3.
+    std::string line = " ";
+    line += holding.out.substr(at, end - at);
+    line += ' ';
     for (const char* s : {" 0,1|2 ", " 0,2|1 ", " 0,1 ", " 0,2 "}) EXPECT_NE(line.find(s), std::string::npos) << line;
   }
   EXPECT_EQ(run("count 3 --containing '+0,1 0,2|1'"), (Outcome{std::to_string(lines(holding.out)) + "\n", 0}));
@@ -160,7 +163,8 @@ TEST(Checkpoint, SlicesMergeAndOverlapsOrGapsAreRefused) {
                               "/3 --checkpoint " + quoted(file));
     EXPECT_EQ(slice.status, 0);
     EXPECT_TRUE(slice.out.starts_with("slice " + std::to_string(i) + "/3: ")) << slice.out;
-    slices += " " + quoted(file);
+    slices += ' ';
+    slices += quoted(file);
   }
   EXPECT_EQ(run("merge" + slices), (Outcome{"1512\n", 0}));
   EXPECT_EQ(run("merge --json" + slices).out,
