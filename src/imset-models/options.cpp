@@ -1,10 +1,9 @@
 #include "imset-models/options.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
-#include <sstream>
 
-#include "status/exit_status.h"
+#include "command_line/command_line.h"
+#include "request/request.h"
 
 #ifndef IMSET_VERSION
 #error "IMSET_VERSION must be defined by the build"
@@ -16,7 +15,7 @@ namespace {
 void add_model_options(CLI::App& command, Options& options) {
   command.add_option("N", options.n, "The number of variables, 2 to 5")->required()->check(CLI::Range(2, 5));
   command.add_option("--rules", options.rules, "structural (the default) or semigraphoid")
-      ->check(CLI::IsMember({"structural", "semigraphoid"}));
+      ->check(command_line::named<core::Rules, request::read_rules>());
   command.add_flag("--up-to-renaming", options.up_to_renaming, "One model for each orbit under renaming the variables");
   command.add_option("--containing", options.containing, "Only models holding these statements, such as '+0,1|2 +0,2'")
       ->type_name("STATEMENTS");
@@ -62,14 +61,6 @@ void define_options(CLI::App& app, Options& options) {
   app.set_version_flag("--version", std::string("imset-models ") + IMSET_VERSION);
 }
 
-int print_and_exit(const CLI::App& app, const CLI::Error& e, Output& out) {
-  std::ostringstream text;
-  const int status = app.exit(e, text, text);
-  out.write_text(text.str());
-  out.flush();
-  return status;
-}
-
 }  // namespace
 
 int parse_options(int argc, char** argv, Options& options, Output& out) {
@@ -78,18 +69,7 @@ int parse_options(int argc, char** argv, Options& options, Output& out) {
       "supermodular functions) or semigraphoids, all or up to renaming the variables.",
       "imset-models"};
   define_options(app, options);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return print_and_exit(app, e, out);
-  } catch (const CLI::CallForVersion& e) {
-    return print_and_exit(app, e, out);
-  } catch (const CLI::ParseError& e) {
-    (void)std::fprintf(stderr, "imset-models: %s\n", e.what());
-    (void)std::fputs("Try 'imset-models --help' for more information.\n", stderr);
-    return exit_status::bad_input;
-  }
-  return -1;
+  return command_line::parse(app, argc, argv, out);
 }
 
 }  // namespace imset::models_program

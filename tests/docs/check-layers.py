@@ -14,7 +14,8 @@ import sys
 
 # Bottom first; a folder may include those before it in this list.
 LAYERS = ["status", "tables", "ci", "rules", "text", "input", "language", "search", "rays",
-          "lp", "trust", "seeds", "implication", "inequality", "models", "core", "writers", "request"]
+          "lp", "trust", "seeds", "implication", "inequality", "models", "core", "writers", "request",
+          "command_line"]
 FRONT_ENDS = ["imset-check", "imset-query", "imset-rays", "imset-models", "python", "web"]
 
 

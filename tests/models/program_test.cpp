@@ -113,6 +113,21 @@ TEST(Messages, BadInputIsRefusedWithStatusTwo) {
   EXPECT_EQ(run("count 4 --rays /nonexistent").status, 2);
 }
 
+// The command line is read as imset-query reads its own: rules named by the
+// request's reader, help and version written through the program's output.
+TEST(Messages, OptionsAreReadAsImsetQueryReadsThem) {
+  const FullOutcome rules = run_command_with_stderr(models("count 3 --rules semigraphoids"));
+  EXPECT_EQ(rules.status, 2);
+  EXPECT_EQ(rules.err,
+            "imset-models: --rules: rules must be \"structural\" or \"semigraphoid\", not \"semigraphoids\"\n"
+            "Try 'imset-models --help' for more information.\n");
+  const Outcome help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("count"), std::string::npos) << help.out;
+  EXPECT_EQ(run("--help >/dev/full").status, 1);
+  EXPECT_EQ(run("--version >/dev/full").status, 1);
+}
+
 TEST(Checkpoint, ResumedAfterACrashGivesTheSameCount) {
   const std::string file = scratch("crash.ckpt");
   ASSERT_EQ(run("count 4 -q --checkpoint " + quoted(file)), (Outcome{"22108\n", 0}));
