@@ -35,20 +35,25 @@ Candidates Answerer::find_candidates(const RowSet& held) {
   std::size_t count = 0;
   for (std::size_t start = 0; start < words; start += block_words) {
     const std::size_t end = std::min(words, start + block_words);
+    bool emptied = false;  // no candidate left in the block
     if (row_count == 0) {  // every ray; none past the last one
       std::fill(c + start, c + end, ~std::uint64_t{0});
       if (end == words && index_.size() % 64 != 0) c[end - 1] = (std::uint64_t{1} << (index_.size() % 64)) - 1;
     } else {
       std::copy(rows[0] + start, rows[0] + end, c + start);
-      for (std::size_t r = 1; r < row_count; ++r) {
+      for (std::size_t r = 1; r < row_count && !emptied; ++r) {
         std::uint64_t any = 0;
         for (std::size_t w = start; w < end; ++w) any |= (c[w] &= rows[r][w]);
-        if (any == 0) break;
+        emptied = any == 0;
       }
     }
-    // Only whether there are few enough to list matters.
-    if (count <= listed_candidates_limit) {
-      for (std::size_t w = start; w < end; ++w) count += static_cast<std::size_t>(std::popcount(c[w]));
+    // Only whether there are few enough to list matters. Most words are
+    // empty by now, and without a popcount instruction in the baseline
+    // instruction set each count is a library call: empty ones are skipped.
+    if (count <= listed_candidates_limit && !emptied) {
+      for (std::size_t w = start; w < end; ++w) {
+        if (c[w] != 0) count += static_cast<std::size_t>(std::popcount(c[w]));
+      }
     }
   }
   listed_.clear();
