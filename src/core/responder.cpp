@@ -103,7 +103,7 @@ bool Responder::implies(const language::Query& query, const ci::Variables& varia
   // imset-query calls forced.
   const language::QueryRows rows = language::query_rows(query);
   const RowSet& parts = rows.failing.front();
-  implied = parts.is_subset_of(answerer_->implied_rows(rows.premises, parts));
+  implied = answerer_->implies(rows.premises, parts);
   return true;
 }
 

@@ -21,16 +21,38 @@ Answerer::Answerer(const RayIndex& index) : index_(index), candidate_bits_(index
   listed_.reserve(listed_candidates_limit);
 }
 
-Candidates Answerer::find_candidates(const RowSet& held) {
-  const std::size_t words = index_.words();
+std::size_t Answerer::rarest_first(const RowSet& held, std::array<const std::uint64_t*, elementary_count>& rows) const {
   std::array<int, elementary_count> by_rarity{};
   std::size_t row_count = 0;
   held.for_each([&](int p) { by_rarity[row_count++] = p; });
-  // The rarest rows first: they empty a block soonest.
   std::sort(by_rarity.begin(), by_rarity.begin() + static_cast<std::ptrdiff_t>(row_count),
             [&](int a, int b) { return index_.zero_count(a) < index_.zero_count(b); });
-  std::array<const std::uint64_t*, elementary_count> rows{};
   for (std::size_t r = 0; r < row_count; ++r) rows[r] = index_.zero_at(by_rarity[r]);
+  return row_count;
+}
+
+bool Answerer::implies(const RowSet& held, const RowSet& rows) const {
+  std::array<const std::uint64_t*, elementary_count> zero{};
+  const std::size_t row_count = rarest_first(held, zero);
+  std::array<const std::uint64_t*, elementary_count> asked{};
+  std::size_t asked_count = 0;
+  (rows - held).for_each([&](int p) { asked[asked_count++] = index_.zero_at(p); });
+  const std::size_t words = index_.words();
+  for (std::size_t w = 0; w < words && asked_count > 0; ++w) {
+    std::uint64_t candidates = ~std::uint64_t{0};  // none past the last ray
+    if (w + 1 == words && index_.size() % 64 != 0) candidates = (std::uint64_t{1} << (index_.size() % 64)) - 1;
+    for (std::size_t r = 0; r < row_count && candidates != 0; ++r) candidates &= zero[r][w];
+    for (std::size_t a = 0; a < asked_count && candidates != 0; ++a) {
+      if ((candidates & ~asked[a][w]) != 0) return false;
+    }
+  }
+  return true;
+}
+
+Candidates Answerer::find_candidates(const RowSet& held) {
+  const std::size_t words = index_.words();
+  std::array<const std::uint64_t*, elementary_count> rows{};
+  const std::size_t row_count = rarest_first(held, rows);
   std::uint64_t* const c = candidate_bits_.data();
   std::size_t count = 0;
   for (std::size_t start = 0; start < words; start += block_words) {

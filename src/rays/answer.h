@@ -12,6 +12,7 @@
 // statement is then a witness.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -56,8 +57,16 @@ class Answerer {
   // The rows the "+" rows imply, those of `asked` at least (RowSet::all()
   // for the whole closure): the closure of answer, without witness or ray.
   RowSet implied_rows(const RowSet& held, const RowSet& asked);
+  // Whether every ray zero on the held rows is zero on all of `rows`, as
+  // rows ⊆ implied_rows(held, rows) says, but word by word, stopped at the
+  // first ray that is not: a question about one statement usually has one
+  // early, and needs neither the candidates' count nor their list.
+  bool implies(const RowSet& held, const RowSet& rows) const;
 
  private:
+  // The held rows' zero bitsets, the rarest first (they empty a word
+  // soonest); how many.
+  std::size_t rarest_first(const RowSet& held, std::array<const std::uint64_t*, elementary_count>& rows) const;
   Candidates find_candidates(const RowSet& held);
   RowSet closure_of(const Candidates& candidates, const RowSet& asked, const RowSet& held) const;
   // Calls visit(r) for each candidate r that fails every one of `groups`

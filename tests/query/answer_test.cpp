@@ -124,6 +124,54 @@ Statement random_statement(std::mt19937& random, bool elementary) {
   return elementary ? imset::testing::random_elementary(random) : imset::testing::random_statement(random);
 }
 
+// The one-statement fast path against the plain scan's closure: the same
+// verdict for a seeded statement, for a row the premises imply beyond
+// themselves and for one they do not (both verdicts met often), for the
+// statement among the premises, and for premises that no ray holds
+// (vacuously implied).
+TEST(Answer, ImpliesAgreesWithThePlainClosure) {
+  std::mt19937 random(20261213);
+  Answerer answerer(shipped());
+  int implied_beyond = 0;
+  int not_implied = 0;
+  for (int i = 0; i < 300; ++i) {
+    Query query;
+    const RowSet& aim = shipped().ray(random() % shipped().size()).zeros;
+    for (int k = 1 + static_cast<int>(random() % 5); k > 0; --k) {
+      const Statement s = random_statement(random, random() % 3 != 0);
+      if (i % 4 == 0 || part_rows(s).is_subset_of(aim)) query.premises.push_back(s);
+    }
+    const bool repeated = i % 7 == 0 && !query.premises.empty();
+    query.fails.push_back(repeated ? query.premises.front() : random_statement(random, random() % 3 != 0));
+    const QueryRows rows = query_rows(query);
+    const RowSet closure = plain_answer(rows).closure;
+    const std::string shown = query_text(query, Variables());
+    EXPECT_EQ(answerer.implies(rows.premises, rows.failing.front()), rows.failing.front().is_subset_of(closure))
+        << shown;
+    // One row each way, picked at random among those there are.
+    const RowSet beyond = closure - rows.premises;
+    const RowSet outside = RowSet::all() - closure;
+    for (const RowSet* among : {&beyond, &outside}) {
+      if (among->size() == 0) continue;
+      int row = -1;
+      int left = static_cast<int>(random() % static_cast<unsigned>(among->size()));
+      among->for_each([&](int p) {
+        if (left-- == 0) row = p;
+      });
+      RowSet one;
+      one.insert(row);
+      const bool expected = among == &beyond;
+      EXPECT_EQ(answerer.implies(rows.premises, one), expected) << shown << ", row " << row;
+      ++(expected ? implied_beyond : not_implied);
+    }
+  }
+  EXPECT_GT(implied_beyond, 20);
+  EXPECT_GT(not_implied, 40);
+  EXPECT_TRUE(answerer.implies(RowSet::all(), RowSet::all()));
+  EXPECT_FALSE(answerer.implies(RowSet{}, RowSet::all()));
+  EXPECT_TRUE(answerer.implies(RowSet{}, RowSet{}));
+}
+
 TEST(Answer, AgreesWithAPlainScanOnSeededQueries) {
   std::mt19937 random(20261208);
   Answerer answerer(shipped());
