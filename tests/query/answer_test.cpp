@@ -152,7 +152,7 @@ TEST(Answer, ImpliesAgreesWithThePlainClosure) {
     const RowSet beyond = closure - rows.premises;
     const RowSet outside = RowSet::all() - closure;
     for (const RowSet* among : {&beyond, &outside}) {
-      if (among->size() == 0) continue;
+      if (among->empty()) continue;
       int row = -1;
       int left = static_cast<int>(random() % static_cast<unsigned>(among->size()));
       among->for_each([&](int p) {
