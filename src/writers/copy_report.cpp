@@ -253,11 +253,7 @@ nlohmann::ordered_json json_with_copies(const std::string& source, std::uint32_t
                         {"by_closure", f.by_closure},
                         {"by_counterexample", f.by_counterexample}};
   }
-  if (findings.counterexample) {
-    nlohmann::ordered_json entropy = nlohmann::ordered_json::array();
-    for (const lp::Integer& v : *findings.counterexample) entropy.push_back(json_integer(v));
-    object["counterexample"] = {{"entropy", std::move(entropy)}};
-  }
+  if (findings.counterexample) object["counterexample"] = json_counterexample(*findings.counterexample);
   if (details.latex) object["latex"] = std::move(latex);
   return object;
 }

@@ -180,6 +180,12 @@ std::string proof_latex(const language::Inequality& inequality, const core::Ineq
   return text + "\n\\end{align*}";
 }
 
+nlohmann::ordered_json json_counterexample(const trust::Values& entropy) {
+  nlohmann::ordered_json values = nlohmann::ordered_json::array();
+  for (const lp::Integer& v : entropy) values.push_back(json_integer(v));
+  return {{"entropy", std::move(values)}};
+}
+
 nlohmann::ordered_json json_certificate(const core::InequalityFindings::Direction& d, const ci::Variables& names) {
   nlohmann::ordered_json elementary = nlohmann::ordered_json::array();
   for (const auto& [form, z] : d.proof.elementary) {
@@ -258,11 +264,7 @@ nlohmann::ordered_json json_inequality(const std::string& source, std::uint32_t 
     for (const inequality::Renaming& r : findings.symmetry) generators.push_back(inequality::cycles_text(r, names));
     object["symmetry"] = std::move(generators);
   }
-  if (findings.counterexample) {
-    nlohmann::ordered_json entropy = nlohmann::ordered_json::array();
-    for (const lp::Integer& v : *findings.counterexample) entropy.push_back(json_integer(v));
-    object["counterexample"] = {{"entropy", std::move(entropy)}};
-  }
+  if (findings.counterexample) object["counterexample"] = json_counterexample(*findings.counterexample);
   if (details.latex) object["latex"] = std::move(latex);
   return object;
 }

@@ -27,6 +27,9 @@ nlohmann::ordered_json json_inequality(const std::string& source, std::uint32_t 
 // `names` and its constraints by position.
 nlohmann::ordered_json json_certificate(const core::InequalityFindings::Direction& d, const ci::Variables& names);
 
+// A counterexample as JSON: {"entropy": its value on every subset}.
+nlohmann::ordered_json json_counterexample(const trust::Values& entropy);
+
 // "[I(0;1) <= H(0)] = H(0|1)": one direction's proof in the query's names.
 std::string proof_text(const language::Inequality& inequality, const core::InequalityFindings::Direction& direction,
                        const ci::Variables& variables);
