@@ -56,23 +56,11 @@ struct Drawn {
 
 // A random I(X;Y|Z) or H(X|Z) times c, added to both.
 void add_random_term(int n, int c, std::mt19937& random, Drawn& d) {
-  unsigned x = 0;
-  unsigned y = 0;
-  unsigned z = 0;
-  const bool mutual = random() % 2 == 0;
-  while (x == 0 || (mutual && y == 0)) {
-    x = y = z = 0;
-    for (int v = 0; v < n; ++v) {
-      const unsigned place = random() % 4;
-      if (place == 0) x |= 1U << v;
-      if (place == 1 && mutual) y |= 1U << v;
-      if (place == 2) z |= 1U << v;
-    }
-  }
-  if (mutual) {
-    referee::add_i(d.form, x, y, z, c);
+  const referee::RandomTerm t = referee::random_term(n, random);
+  if (t.mutual) {
+    referee::add_i(d.form, t.x, t.y, t.z, c);
   } else {
-    referee::add_h(d.form, x, z, c);
+    referee::add_h(d.form, t.x, t.z, c);
   }
 }
 

@@ -90,19 +90,7 @@ std::string digits(unsigned set) {
 Drawn random_expression(int n, int terms, std::mt19937& random) {
   Drawn d{"", referee::zero_form(n)};
   for (int t = 0; t < terms; ++t) {
-    unsigned x = 0;
-    unsigned y = 0;
-    unsigned z = 0;
-    const bool mutual = random() % 2 == 0;
-    while (x == 0 || (mutual && y == 0)) {
-      x = y = z = 0;
-      for (int v = 0; v < n; ++v) {
-        const unsigned place = random() % 4;
-        if (place == 0) x |= 1U << v;
-        if (place == 1 && mutual) y |= 1U << v;
-        if (place == 2) z |= 1U << v;
-      }
-    }
+    const auto [mutual, x, y, z] = referee::random_term(n, random);
     const int c = static_cast<int>(random() % 6) - 2;
     const int coefficient = c >= 0 ? c + 1 : c;
     // Appended piece by piece: GCC 12 at -O3 warns falsely about

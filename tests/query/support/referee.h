@@ -35,6 +35,31 @@ inline void add_i(Form& f, unsigned x, unsigned y, unsigned z, const mpq_class& 
   f[z] -= c;
 }
 
+// A random I(X;Y|Z) (mutual) or H(X|Z) over n variables, X (and Y) not
+// empty; each variable falls in X, Y, Z or none.
+struct RandomTerm {
+  bool mutual = false;
+  unsigned x = 0;
+  unsigned y = 0;
+  unsigned z = 0;
+};
+
+template <typename Random>
+RandomTerm random_term(int n, Random& random) {
+  RandomTerm t;
+  t.mutual = random() % 2 == 0;
+  while (t.x == 0 || (t.mutual && t.y == 0)) {
+    t.x = t.y = t.z = 0;
+    for (int v = 0; v < n; ++v) {
+      const unsigned place = random() % 4;
+      if (place == 0) t.x |= 1U << v;
+      if (place == 1 && t.mutual) t.y |= 1U << v;
+      if (place == 2) t.z |= 1U << v;
+    }
+  }
+  return t;
+}
+
 inline unsigned digits_mask(const std::string& digits) {
   unsigned mask = 0;
   for (const char c : digits) mask |= 1U << (c - '0');
