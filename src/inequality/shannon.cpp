@@ -146,13 +146,15 @@ std::vector<ci::Mask> every_subset(int n) {
   return all;
 }
 
-// A proof from the LP over the rows of proof_rows, when they are few
-// enough to be worth a try (a quarter of all at most) and it finds one.
-bool proved_within_few_rows(int n, const trust::Form& form, std::span<const trust::Given> given,
-                            const lp::Deadline& deadline, ShannonOutcome& out) {
-  const std::vector<ci::Mask> rows = proof_rows(n, form, given);
-  if (4 * rows.size() > (std::size_t{1} << n)) return false;
-  ShannonLp narrow(n, form, given, rows);
+// Whether rows are worth an LP of their own: more than the whole set
+// alone, and few (a quarter of all at most).
+bool few(int n, const std::vector<ci::Mask>& rows) {
+  return rows.size() >= 2 && 4 * rows.size() <= (std::size_t{1} << n);
+}
+
+// A proof from an LP over few rows (shannon_rows.h), if it finds one.
+bool proved_within_rows(ShannonLp& narrow, const trust::Form& form, const lp::Deadline& deadline,
+                        ShannonOutcome& out) {
   ++out.lps;
   if (!narrow.solve(deadline) || narrow.problem().objective_value() < -1e-9) return false;
   ShannonOutcome found;
@@ -164,6 +166,23 @@ bool proved_within_few_rows(int n, const trust::Form& form, std::span<const trus
   out.proof = std::move(found.proof);
   out.forms_before_minimising = out.proof.elementary.size();
   return true;
+}
+
+// Within the chain rule's splits of the question's terms, only those forms.
+bool proved_by_chain_rule(int n, const trust::Form& form, std::span<const trust::Given> given,
+                          const lp::Deadline& deadline, ShannonOutcome& out) {
+  const std::vector<ci::Mask> rows = chain_rule_rows(n, form, given);
+  if (!few(n, rows)) return false;
+  ShannonLp narrow(n, form, given, rows, chain_rule_forms(n, form, given));
+  return proved_within_rows(narrow, form, deadline, out);
+}
+
+bool proved_within_proof_rows(int n, const trust::Form& form, std::span<const trust::Given> given,
+                              const lp::Deadline& deadline, ShannonOutcome& out) {
+  const std::vector<ci::Mask> rows = proof_rows(n, form, given);
+  if (!few(n, rows)) return false;
+  ShannonLp narrow(n, form, given, rows);
+  return proved_within_rows(narrow, form, deadline, out);
 }
 
 // The proof made sparse on its support (sparse_proof.h): fewer forms than
@@ -225,9 +244,10 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
     out.solve_seconds = lp::seconds_since(start);
     return out;
   }
-  // The LP over few rows first: when it is tried at all it is small, and
-  // orbits of a small symmetry are many.
-  if (proved_within_few_rows(n, form, given, deadline, out)) {
+  // The LPs over few rows first, the chain rule's grids and then the wider
+  // family: when they are tried at all they are small, and orbits of a
+  // small symmetry are many.
+  if (proved_by_chain_rule(n, form, given, deadline, out) || proved_within_proof_rows(n, form, given, deadline, out)) {
     if (minimise) shorten(n, form, given, deadline, out);
     out.solve_seconds = lp::seconds_since(start) - out.minimise_seconds;
     return out;

@@ -33,9 +33,13 @@ using Entries = std::vector<std::pair<int, lp::Integer>>;  // (row, coefficient)
 class ShannonLp {
  public:
   // Over the rows of `subsets` (nonempty masks, ascending, the whole set
-  // among them), and only the forms that lie within them.
+  // among them), and only the forms that lie within them: all of them, or
+  // those of `forms`.
   ShannonLp(int n, const trust::Form& form, std::span<const trust::Given> given, const std::vector<ci::Mask>& subsets)
-      : n_(n), forms_(trust::elementary_forms(n)), target_(integral(form)), given_(given) {
+      : ShannonLp(n, form, given, subsets, trust::elementary_forms(n)) {}
+  ShannonLp(int n, const trust::Form& form, std::span<const trust::Given> given, const std::vector<ci::Mask>& subsets,
+            std::vector<trust::ElementaryForm> forms)
+      : n_(n), forms_(std::move(forms)), target_(integral(form)), given_(given) {
     for (const trust::Given& g : given) givens_.push_back(integral(g.form));
     row_of_.assign(std::size_t{1} << n, 0);
     row_mask_.push_back(0);

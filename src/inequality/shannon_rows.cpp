@@ -1,5 +1,7 @@
 #include "inequality/shannon_rows.h"
 
+#include <algorithm>
+
 namespace imset::inequality {
 
 namespace {
@@ -52,7 +54,58 @@ void mark_chains(int n, const std::vector<ci::Mask>& support, std::vector<char>&
   }
 }
 
+// The variables of m, in index order.
+std::vector<ci::Mask> variables_of(ci::Mask m) {
+  std::vector<ci::Mask> out;
+  for (; m != 0; m &= m - 1) out.push_back(m & (~m + 1));
+  return out;
+}
+
+// I(A∖P; B∖P | P), P = A ∩ B, split by the chain rule: I(x;y|P X_<x Y_<y).
+void add_split(ci::Mask a, ci::Mask b, std::vector<trust::ElementaryForm>& out) {
+  const ci::Mask p = a & b;
+  const std::vector<ci::Mask> xs = variables_of(a & ~p);
+  const std::vector<ci::Mask> ys = variables_of(b & ~p);
+  ci::Mask before_x = 0;
+  for (const ci::Mask x : xs) {
+    ci::Mask before_y = 0;
+    for (const ci::Mask y : ys) {
+      trust::ElementaryForm f{std::min(x, y), std::max(x, y), p | before_x | before_y};
+      if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
+      before_y |= y;
+    }
+    before_x |= x;
+  }
+}
+
 }  // namespace
+
+std::vector<trust::ElementaryForm> chain_rule_forms(int n, const trust::Form& form, std::span<const trust::Given> given) {
+  const std::vector<ci::Mask> support = named_subsets(form, given);
+  std::vector<char> named(std::size_t{1} << n, 0);
+  for (const ci::Mask s : support) named[s] = 1;
+  std::vector<trust::ElementaryForm> out;
+  for (const ci::Mask a : support) {
+    for (const ci::Mask b : support) {
+      const ci::Mask p = a & b;
+      if (a < b && p != a && p != b && named[a | b] != 0 && (p == 0 || named[p] != 0)) add_split(a, b, out);
+    }
+  }
+  return out;
+}
+
+std::vector<ci::Mask> chain_rule_rows(int n, const trust::Form& form, std::span<const trust::Given> given) {
+  std::vector<char> in(std::size_t{1} << n, 0);
+  for (const trust::ElementaryForm& f : chain_rule_forms(n, form, given)) {
+    in[f.k] = in[f.i | f.k] = in[f.j | f.k] = in[f.i | f.j | f.k] = 1;  // in[0] is not read
+  }
+  in[(std::size_t{1} << n) - 1] = 1;
+  std::vector<ci::Mask> rows;
+  for (std::size_t s = 1; s < in.size(); ++s) {
+    if (in[s] != 0) rows.push_back(static_cast<ci::Mask>(s));
+  }
+  return rows;
+}
 
 std::vector<ci::Mask> proof_rows(int n, const trust::Form& form, std::span<const trust::Given> given) {
   const ci::Mask all = (ci::Mask{1} << n) - 1;

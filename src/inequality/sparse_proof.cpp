@@ -6,6 +6,7 @@
 #include "inequality/elimination.h"
 #include "inequality/lp_reading.h"
 #include "inequality/shannon_lp.h"
+#include "inequality/shannon_rows.h"
 
 namespace imset::inequality {
 namespace {
@@ -32,9 +33,12 @@ class SupportLp {
       : target_(integral(form)), given_(given) {
     for (const auto& [f, z] : proof.elementary) forms_.push_back(f);
     support_ = forms_.size();
-    for (const trust::ElementaryForm& f : chain_forms(n)) {
+    const auto add = [&](const trust::ElementaryForm& f) {
       if (std::find(forms_.begin(), forms_.end(), f) == forms_.end()) forms_.push_back(f);
-    }
+    };
+    for (const trust::ElementaryForm& f : chain_forms(n)) add(f);
+    chain_ = forms_.size();
+    for (const trust::ElementaryForm& f : chain_rule_forms(n, form, given)) add(f);
     for (const trust::Given& g : given) givens_.push_back(integral(g.form));
     build();
   }
@@ -46,7 +50,8 @@ class SupportLp {
   const lp::Integer& target(int row) const { return target_.values[masks_[static_cast<std::size_t>(row - 1)]]; }
   // Σ z made least, the chain rule's forms the cheaper.
   std::vector<double> weights() const {
-    std::vector<double> w(forms_.size(), 1.0);
+    std::vector<double> w(forms_.size(), 0.5);
+    std::fill(w.begin(), w.begin() + static_cast<long>(chain_), 1.0);
     std::fill(w.begin(), w.begin() + static_cast<long>(support_), 2.0);
     return w;
   }
@@ -69,8 +74,9 @@ class SupportLp {
   Integral target_;
   std::span<const trust::Given> given_;
   std::vector<Integral> givens_;
-  std::vector<trust::ElementaryForm> forms_;  // the support's, then the chain rule's
-  std::size_t support_ = 0;
+  std::vector<trust::ElementaryForm> forms_;
+  std::size_t support_ = 0;  // forms_[0, support_) are the support's
+  std::size_t chain_ = 0;    // then to chain_ the chain rule's, then the splits
   std::vector<ci::Mask> masks_;  // by row − 1
   lp::GlpkProblem problem_;
 };

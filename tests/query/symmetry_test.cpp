@@ -5,6 +5,9 @@
 // the orbits' numbering against the trust base's list of forms.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <random>
+
 #include "core/inequality_answer.h"
 #include "inequality/orbit_lp.h"
 #include "language/inequality.h"
@@ -194,6 +197,55 @@ TEST(SparseProofs, HanWithoutSymmetryIsAsShortAsTheChainRule) {
     ASSERT_EQ(out.verdict, inequality::ShannonOutcome::Verdict::proved);
     EXPECT_LE(out.proof.elementary.size(), static_cast<std::size_t>(n * (n - 1) / 2));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A positive sum of random I(X;Y|Z) over 6 to 10 variables, proved: the
+// proof passes the referee, and where no term's four subsets cancel
+// against another's, it is as short as the textbook split of each term by
+// the chain rule, Σ |X|·|Y| forms, but for a rare form or two.
+TEST(SparseProofs, SumsOfMutualInformationsAreAsShortAsTheChainRule) {
+  std::mt19937 random(2718);
+  int split = 0;
+  int longer = 0;
+  for (int round = 0; round < 40; ++round) {
+    const int n = 6 + round % 5;
+    Question q{"", referee::zero_form(n), {}};
+    std::vector<unsigned> named;
+    std::size_t chain_rule = 0;
+    for (int t = 0; t < 5; ++t) {
+      referee::RandomTerm term;
+      do term = referee::random_term(n, random);
+      while (!term.mutual);
+      const int c = 1 + static_cast<int>(random() % 3);
+      referee::add_i(q.form, term.x, term.y, term.z, c);
+      q.text += (t == 0 ? "" : " + ") + std::to_string(c) + " I(" + digits(term.x) + ";" + digits(term.y) +
+                (term.z == 0 ? "" : "|" + digits(term.z)) + ")";
+      chain_rule += static_cast<std::size_t>(std::popcount(term.x) * std::popcount(term.y));
+      named.insert(named.end(), {term.x | term.z, term.y | term.z, term.x | term.y | term.z});
+      if (term.z != 0) named.push_back(term.z);
+    }
+    q.text += " + 0 H(" + digits((1U << n) - 1) + ") >= 0";
+    SCOPED_TRACE(q.text);
+    Answered a;
+    answer(a, q.text);
+    ASSERT_TRUE(a.answered) << a.refusal.message;
+    const nlohmann::json json = nlohmann::json::parse(a.json_text);
+    const nlohmann::json& certificate = json.at("certificates").at(0);
+    EXPECT_TRUE(referee::proof_holds(certificate, n, q.form, q.given));
+    if (std::any_of(named.begin(), named.end(), [&](unsigned s) { return q.form[s] == 0; })) continue;
+    ++split;
+    const std::size_t forms = certificate.at("elementary").size();
+    EXPECT_LE(forms, chain_rule + chain_rule / 4);
+    if (forms > chain_rule) ++longer;
+  }
+  // The LP's vertex and the sparse step find the textbook's length, or
+  // within a form or two of it, not the least by a search.
+  EXPECT_GE(split, 30);  // most draws cancel nothing
+  EXPECT_LE(longer, 2);
 }
 
 }  // namespace
