@@ -168,21 +168,34 @@ bool proved_within_rows(ShannonLp& narrow, const trust::Form& form, const lp::De
   return true;
 }
 
-// Within the chain rule's splits of the question's terms, only those forms.
-bool proved_by_chain_rule(int n, const trust::Form& form, std::span<const trust::Given> given,
-                          const lp::Deadline& deadline, ShannonOutcome& out) {
-  const std::vector<ci::Mask> rows = chain_rule_rows(n, form, given);
-  if (!few(n, rows)) return false;
-  ShannonLp narrow(n, form, given, rows, chain_rule_forms(n, form, given));
+// With only `forms` (the chain rule's splits, shannon_rows.h); over few
+// rows, or over any number when `any_rows` (its columns are few).
+bool proved_by_splits(int n, const trust::Form& form, std::span<const trust::Given> given,
+                      std::vector<trust::ElementaryForm> forms, bool any_rows, const lp::Deadline& deadline,
+                      ShannonOutcome& out) {
+  const std::vector<ci::Mask> rows = rows_of(n, forms);
+  if (rows.size() < 2 || (!any_rows && !few(n, rows))) return false;
+  ShannonLp narrow(n, form, given, rows, std::move(forms));
   return proved_within_rows(narrow, form, deadline, out);
 }
 
+// Over the wider family of proof_rows; its LP may use any form within
+// them, and the chain rule along the order, when it also proves the
+// question, often uses fewer: the shorter of the two is kept.
 bool proved_within_proof_rows(int n, const trust::Form& form, std::span<const trust::Given> given,
                               const lp::Deadline& deadline, ShannonOutcome& out) {
   const std::vector<ci::Mask> rows = proof_rows(n, form, given);
   if (!few(n, rows)) return false;
   ShannonLp narrow(n, form, given, rows);
-  return proved_within_rows(narrow, form, deadline, out);
+  if (!proved_within_rows(narrow, form, deadline, out)) return false;
+  ShannonOutcome ordered;
+  if (proved_by_splits(n, form, given, ordered_chain_forms(n, form, given), true, deadline, ordered) &&
+      ordered.proof.elementary.size() < out.proof.elementary.size()) {
+    out.proof = std::move(ordered.proof);
+    out.forms_before_minimising = ordered.forms_before_minimising;
+  }
+  out.lps += ordered.lps;
+  return true;
 }
 
 // The proof made sparse on its support (sparse_proof.h): fewer forms than
@@ -219,6 +232,24 @@ bool decided_over_orbits(int n, const trust::Form& form, std::span<const trust::
   return true;
 }
 
+// The answer of the eliminated LP, when it is worth building and decides.
+bool decided_eliminated(int n, const trust::Form& form, std::span<const trust::Given> given,
+                        const Elimination& elimination, const lp::Deadline& deadline, bool minimise,
+                        ShannonOutcome& out) {
+  if (!eliminated_lp_pays(n, elimination)) return false;
+  ShannonOutcome found = decide_eliminated(n, form, given, elimination, deadline);
+  found.lps += out.lps;
+  if (found.verdict == ShannonOutcome::Verdict::undecided) {
+    out.lps = found.lps;
+    return false;
+  }
+  found.forms_before_minimising = found.proof.elementary.size();
+  found.eliminated = elimination.pivots.size();
+  if (minimise) shorten(n, form, given, deadline, found);
+  out = std::move(found);
+  return true;
+}
+
 }  // namespace
 
 ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const trust::Given> given,
@@ -247,23 +278,26 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
   // The LPs over few rows first, the chain rule's grids and then the wider
   // family: when they are tried at all they are small, and orbits of a
   // small symmetry are many.
-  if (proved_by_chain_rule(n, form, given, deadline, out) || proved_within_proof_rows(n, form, given, deadline, out)) {
+  if (proved_by_splits(n, form, given, chain_rule_forms(n, form, given), false, deadline, out) ||
+      proved_within_proof_rows(n, form, given, deadline, out)) {
     if (minimise) shorten(n, form, given, deadline, out);
     out.solve_seconds = lp::seconds_since(start) - out.minimise_seconds;
     return out;
   }
   if (decided_over_orbits(n, form, given, deadline, settings, out)) return out;
-  if (eliminated_lp_pays(n, elimination)) {
-    ShannonOutcome found = decide_eliminated(n, form, given, elimination, deadline);
-    found.lps += out.lps;
-    if (found.verdict != ShannonOutcome::Verdict::undecided) {
-      found.solve_seconds = lp::seconds_since(start);
-      found.forms_before_minimising = found.proof.elementary.size();
-      found.eliminated = elimination.pivots.size();
-      if (minimise) shorten(n, form, given, deadline, found);
-      return found;
-    }
-    out.lps = found.lps;
+  if (decided_eliminated(n, form, given, elimination, deadline, minimise, out)) {
+    out.solve_seconds = lp::seconds_since(start) - out.minimise_seconds;
+    return out;
+  }
+  // The chain rule along the variables' order: questions in entropies that
+  // no symmetry narrowed (a random Shearer cover: 122 forms in 0.01 s at
+  // twelve variables, where the whole LP took more than two minutes). Below
+  // eight variables the whole LP takes milliseconds, and the copy search,
+  // whose questions are mostly refuted, would pay an LP more for each.
+  if (n >= 8 && proved_by_splits(n, form, given, ordered_chain_forms(n, form, given), true, deadline, out)) {
+    if (minimise) shorten(n, form, given, deadline, out);
+    out.solve_seconds = lp::seconds_since(start) - out.minimise_seconds;
+    return out;
   }
   ShannonLp lp(n, form, given, every_subset(n));
   ++out.lps;

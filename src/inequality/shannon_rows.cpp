@@ -94,9 +94,9 @@ std::vector<trust::ElementaryForm> chain_rule_forms(int n, const trust::Form& fo
   return out;
 }
 
-std::vector<ci::Mask> chain_rule_rows(int n, const trust::Form& form, std::span<const trust::Given> given) {
+std::vector<ci::Mask> rows_of(int n, const std::vector<trust::ElementaryForm>& forms) {
   std::vector<char> in(std::size_t{1} << n, 0);
-  for (const trust::ElementaryForm& f : chain_rule_forms(n, form, given)) {
+  for (const trust::ElementaryForm& f : forms) {
     in[f.k] = in[f.i | f.k] = in[f.j | f.k] = in[f.i | f.j | f.k] = 1;  // in[0] is not read
   }
   in[(std::size_t{1} << n) - 1] = 1;
@@ -105,6 +105,30 @@ std::vector<ci::Mask> chain_rule_rows(int n, const trust::Form& form, std::span<
     if (in[s] != 0) rows.push_back(static_cast<ci::Mask>(s));
   }
   return rows;
+}
+
+std::vector<trust::ElementaryForm> ordered_chain_forms(int n, const trust::Form& form,
+                                                       std::span<const trust::Given> given) {
+  const std::vector<ci::Mask> support = named_subsets(form, given);
+  const ci::Mask all = (ci::Mask{1} << n) - 1;
+  std::vector<trust::ElementaryForm> out;
+  for (int v = 0; v < n; ++v) {
+    const ci::Mask bit = ci::Mask{1} << v;
+    std::vector<ci::Mask> below;  // the sets T = S ∩ before v of named S ∋ v
+    for (const ci::Mask s : support) {
+      const ci::Mask t = s & (bit - 1);
+      if ((s & bit) != 0 && std::find(below.begin(), below.end(), t) == below.end()) below.push_back(t);
+    }
+    std::vector<ci::Mask> above = below;
+    above.push_back(all & ~bit);
+    for (const ci::Mask t : below) {
+      for (const ci::Mask u : above) {
+        if ((t & u) == t && t != u) add_split(t | bit, u, out);
+      }
+    }
+    out.push_back({bit, 0, all & ~bit});
+  }
+  return out;
 }
 
 std::vector<ci::Mask> proof_rows(int n, const trust::Form& form, std::span<const trust::Given> given) {

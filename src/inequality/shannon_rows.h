@@ -27,9 +27,17 @@ namespace imset::inequality {
 std::vector<trust::ElementaryForm> chain_rule_forms(int n, const trust::Form& form,
                                                     std::span<const trust::Given> given);
 
-// A smaller R first, for a question that is a sum of I-terms: the subsets
-// of chain_rule_forms, and the whole set.
-std::vector<ci::Mask> chain_rule_rows(int n, const trust::Form& form, std::span<const trust::Given> given);
+// The chain rule along the variables' order, for a question in entropies
+// (Han's, Shearer's): H(S) = Σ_{v ∈ S} H(v | S ∩ before v), and
+// conditioning on more lowers an entropy, H(v|T) − H(v|U) = I(v; U∖T | T)
+// for T ⊆ U. For each v, the splits of I(v; U∖T | T) for T ⊂ U among the
+// sets S ∩ before v of named S ∋ v, U also the rest but v; and H(v|rest).
+std::vector<trust::ElementaryForm> ordered_chain_forms(int n, const trust::Form& form,
+                                                       std::span<const trust::Given> given);
+
+// R for an LP over some forms alone: the subsets they touch, and the
+// whole set.
+std::vector<ci::Mask> rows_of(int n, const std::vector<trust::ElementaryForm>& forms);
 
 std::vector<ci::Mask> proof_rows(int n, const trust::Form& form, std::span<const trust::Given> given);
 

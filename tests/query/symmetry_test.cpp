@@ -249,3 +249,64 @@ TEST(SparseProofs, SumsOfMutualInformationsAreAsShortAsTheChainRule) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shearer's lemma on random covers over 8 to 10 variables: sets A_i
+// covering every variable at least k times give Σ H(A_i) >= k·H(all). The
+// textbook proof runs the chain rule along the variables' order: H(A) −
+// Σ_{v ∈ A} H(v | before v) = Σ_{v ∈ A} I(v; before v ∖ A | A ∩ before v),
+// |before v ∖ A| forms each, and a variable covered c_v > k times leaves
+// (c_v − k)·H(v | before v), n − v forms. Proofs pass the referee and are no
+// longer than that, and k + 1 is refuted with a checked counterexample.
+TEST(SparseProofs, ShearerCoversAreAsShortAsTheChainRuleAlongTheOrder) {
+  std::mt19937 random(1913);
+  int bounded = 0;
+  for (int round = 0; round < 24; ++round) {
+    const int n = 8 + round % 3;  // variables named by digits
+    std::vector<unsigned> sets;
+    std::vector<int> cover(static_cast<std::size_t>(n), 0);
+    while (sets.size() < 6 || *std::min_element(cover.begin(), cover.end()) < 2) {
+      unsigned a = 0;
+      while (std::popcount(a) < 2) a = static_cast<unsigned>(random()) & ((1U << n) - 1);
+      sets.push_back(a);
+      for (int v = 0; v < n; ++v) cover[static_cast<std::size_t>(v)] += static_cast<int>(a >> v & 1U);
+    }
+    const int k = *std::min_element(cover.begin(), cover.end());
+    std::size_t textbook = 0;
+    for (const unsigned a : sets) {
+      for (int v = 0; v < n; ++v) {
+        if ((a >> v & 1U) != 0) textbook += static_cast<std::size_t>(std::popcount(((1U << v) - 1) & ~a));
+      }
+    }
+    for (int v = 0; v < n; ++v) textbook += static_cast<std::size_t>((cover[static_cast<std::size_t>(v)] - k) * (n - v));
+    for (const int factor : {k, k + 1}) {
+      Question q{"", referee::zero_form(n), {}};
+      for (const unsigned a : sets) {
+        q.text += (q.text.empty() ? "H(" : " + H(") + digits(a) + ")";
+        referee::add_h(q.form, a, 0);
+      }
+      q.text += " >= " + std::to_string(factor) + " H(" + digits((1U << n) - 1) + ")";
+      referee::add_h(q.form, (1U << n) - 1, 0, -factor);
+      SCOPED_TRACE(q.text);
+      Answered a;
+      answer(a, q.text);
+      ASSERT_TRUE(a.answered) << a.refusal.message;
+      const nlohmann::json json = nlohmann::json::parse(a.json_text);
+      if (factor > k) {
+        ASSERT_FALSE(json.at("shannon").get<bool>());
+        EXPECT_TRUE(referee::counterexample_holds(json.at("counterexample").at("entropy"), n, q.form, q.given, false));
+        continue;
+      }
+      ASSERT_TRUE(json.at("shannon").get<bool>());
+      const nlohmann::json& certificate = json.at("certificates").at(0);
+      EXPECT_TRUE(referee::proof_holds(certificate, n, q.form, q.given));
+      if (json.contains("symmetry")) continue;  // answered over orbits
+      EXPECT_LE(certificate.at("elementary").size(), textbook);
+      ++bounded;
+    }
+  }
+  EXPECT_GE(bounded, 20);
+}
+
+}  // namespace
