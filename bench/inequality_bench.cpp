@@ -2,7 +2,8 @@
 // inequalities at 6, 8, 10 and 12 variables, Han's inequality
 // Σ_i H(all but i) >= (n−1)·H(all) at 8, 10 and 12 (14 and 16 with
 // --large), Shearer's cyclic family Σ_i H(i, i+1) >= 2·H(all) at 6 to
-// 12 and the conditional Ingleton inequality over 12 variables, each decided by the LP and read back exactly (its proof
+// 12, Shearer's lemma on random covers at 8, 10 and 12 and the
+// conditional Ingleton inequality over 12 variables, each decided by the LP and read back exactly (its proof
 // or counterexample checked), the proof's minimising timed apart, the proof's size as printed (terms, an orbit sum
 // counting one; elementary forms expanded; the common scale's digits), and, given GLPK's own program, the same
 // unreduced LP solved by it as a process of its own in the same run, interleaved run by run:
@@ -18,6 +19,8 @@
 // n(n−1)/2 terms with a scale of at most 10^6; the conditional Ingleton
 // inequality at most 10 s; peak memory below 2 GB. A Markdown table ends
 // the output.
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -111,6 +114,28 @@ std::string shearer(int n) {
     text.append(i == 0 ? "H(" : " + H(").append(digits_of(pair, n)).append(")");
   }
   return text.append(" >= 2 H(").append(digits_of((ci::Mask{1} << n) - 1, n)).append(")");
+}
+
+// Shearer's lemma on a random cover: six or more sets, each variable in at
+// least two, Σ H(A_i) >= k·H(all) with k the least cover: Shannon-type, in
+// entropies, and seldom symmetric.
+std::string random_cover(int n, std::mt19937& random) {
+  std::vector<ci::Mask> sets;
+  std::vector<int> cover(static_cast<std::size_t>(n), 0);
+  while (sets.size() < 6 || *std::min_element(cover.begin(), cover.end()) < 2) {
+    ci::Mask a = 0;
+    while (std::popcount(a) < 2) a = static_cast<ci::Mask>(random()) & ((ci::Mask{1} << n) - 1);
+    sets.push_back(a);
+    for (int v = 0; v < n; ++v) cover[static_cast<std::size_t>(v)] += static_cast<int>(a >> v & 1U);
+  }
+  std::string text;
+  for (const ci::Mask a : sets) text.append(text.empty() ? "H(" : " + H(").append(digits_of(a, n)).append(")");
+  const int k = *std::min_element(cover.begin(), cover.end());
+  return text.append(" >= ")
+      .append(std::to_string(k))
+      .append(" H(")
+      .append(digits_of((ci::Mask{1} << n) - 1, n))
+      .append(")");
 }
 
 // The conditional Ingleton inequality over 12 variables, K the other
@@ -274,6 +299,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "n = %d: %s\n", n, text.c_str());
       rows.push_back(measure(factor == 0 ? "random" : "random, x4", text, n, settings));
     }
+  }
+  std::mt19937 covers(1913);  // apart, so that the rows above keep their draws
+  for (const int n : {8, 10, 12}) {
+    if (n == 12 && settings.skip_12) continue;
+    const std::string text = random_cover(n, covers);
+    std::fprintf(stderr, "n = %d: %s\n", n, text.c_str());
+    rows.push_back(measure("random cover", text, n, settings));
   }
   for (const int n : {8, 10, 12, 14, 16}) {
     if ((n == 12 && settings.skip_12) || (n > 12 && !settings.large)) continue;

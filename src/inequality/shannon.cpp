@@ -153,8 +153,7 @@ bool few(int n, const std::vector<ci::Mask>& rows) {
 }
 
 // A proof from an LP over few rows (shannon_rows.h), if it finds one.
-bool proved_within_rows(ShannonLp& narrow, const trust::Form& form, const lp::Deadline& deadline,
-                        ShannonOutcome& out) {
+bool proved_within_rows(ShannonLp& narrow, const trust::Form& form, const lp::Deadline& deadline, ShannonOutcome& out) {
   ++out.lps;
   if (!narrow.solve(deadline) || narrow.problem().objective_value() < -1e-9) return false;
   ShannonOutcome found;
@@ -198,14 +197,35 @@ bool proved_within_proof_rows(int n, const trust::Form& form, std::span<const tr
   return true;
 }
 
+// The whole LP's proof with the least Σ z, made sparse: at up to six
+// variables (the shipped copies example's extended set) it costs
+// milliseconds and at times finds a shorter proof than the one in hand
+// (the Dougherty–Freiling–Zeger proof with two copies: 22 forms, not 23).
+std::optional<trust::ShannonProof> least_sum_proof(int n, const trust::Form& form, std::span<const trust::Given> given,
+                                                   const lp::Deadline& deadline) {
+  ShannonLp lp(n, form, given, every_subset(n));
+  if (!lp.solve(deadline)) return std::nullopt;
+  lp.minimise_forms();
+  ShannonOutcome least;
+  if (!lp.solve(deadline) || !answer_from_optimum(lp, form, least) ||
+      least.verdict != ShannonOutcome::Verdict::proved) {
+    return std::nullopt;
+  }
+  return sparser_proof(n, form, given, least.proof, deadline);
+}
+
 // The proof made sparse on its support (sparse_proof.h): fewer forms than
 // minimising Σ z over the whole LP from its optimal basis, which it
-// replaces, at a fraction of the cost.
+// replaces past six variables, at a fraction of the cost.
 void shorten(int n, const trust::Form& form, std::span<const trust::Given> given, const lp::Deadline& deadline,
              ShannonOutcome& out) {
   if (out.verdict != ShannonOutcome::Verdict::proved) return;
   const lp::Clock::time_point start = lp::Clock::now();
   out.proof = sparser_proof(n, form, given, out.proof, deadline);
+  if (n <= 6 && out.proof.elementary.size() > 1) {
+    std::optional<trust::ShannonProof> least = least_sum_proof(n, form, given, deadline);
+    if (least && least->elementary.size() < out.proof.elementary.size()) out.proof = std::move(*least);
+  }
   out.minimise_seconds += lp::seconds_since(start);
 }
 
