@@ -197,10 +197,12 @@ bool proved_within_proof_rows(int n, const trust::Form& form, std::span<const tr
   return true;
 }
 
-// The whole LP's proof with the least Σ z, made sparse: at up to six
-// variables (the shipped copies example's extended set) it costs
-// milliseconds and at times finds a shorter proof than the one in hand
-// (the Dougherty–Freiling–Zeger proof with two copies: 22 forms, not 23).
+// The whole LP's proof with the least Σ z, made sparse: under constraints
+// (copy constraints among them) at up to six variables it costs a few
+// milliseconds and at times finds a shorter proof than the one in hand (the
+// Dougherty–Freiling–Zeger proof with two copies: 22 forms, not 23).
+// Without constraints the chain rule's splits do better, and the whole
+// program at six variables would take twice as long.
 std::optional<trust::ShannonProof> least_sum_proof(int n, const trust::Form& form, std::span<const trust::Given> given,
                                                    const lp::Deadline& deadline) {
   ShannonLp lp(n, form, given, every_subset(n));
@@ -216,13 +218,13 @@ std::optional<trust::ShannonProof> least_sum_proof(int n, const trust::Form& for
 
 // The proof made sparse on its support (sparse_proof.h): fewer forms than
 // minimising Σ z over the whole LP from its optimal basis, which it
-// replaces past six variables, at a fraction of the cost.
+// replaces but for small constrained questions, at a fraction of the cost.
 void shorten(int n, const trust::Form& form, std::span<const trust::Given> given, const lp::Deadline& deadline,
              ShannonOutcome& out) {
   if (out.verdict != ShannonOutcome::Verdict::proved) return;
   const lp::Clock::time_point start = lp::Clock::now();
   out.proof = sparser_proof(n, form, given, out.proof, deadline);
-  if (n <= 6 && out.proof.elementary.size() > 1) {
+  if (n <= 6 && !given.empty() && out.proof.elementary.size() > 1) {
     std::optional<trust::ShannonProof> least = least_sum_proof(n, form, given, deadline);
     if (least && least->elementary.size() < out.proof.elementary.size()) out.proof = std::move(*least);
   }
