@@ -181,10 +181,12 @@ TEST(SymmetricInequalities, OrbitsNumberFormsAsTheTrustBaseListsThem) {
 
 namespace {
 
-// Without the symmetry, the proof of Han's inequality made sparse on its
-// support: at most the chain rule's n(n−1)/2 forms, passing the referee.
+// Without the symmetry, the proof of Han's inequality: at most the chain
+// rule's n(n−1)/2 forms (made sparse on its support up to six variables,
+// along the variables' order from eight, where it is the textbook's, at
+// scale 1).
 TEST(SparseProofs, HanWithoutSymmetryIsAsShortAsTheChainRule) {
-  for (const int n : {4, 5, 6}) {
+  for (const int n : {4, 5, 6, 8, 10}) {
     const Question q = han(n);
     SCOPED_TRACE(q.text);
     language::Inequality inequality;
@@ -196,6 +198,9 @@ TEST(SparseProofs, HanWithoutSymmetryIsAsShortAsTheChainRule) {
         inequality::decide_shannon(n, core::form_of(inequality.asked.form, n), {}, std::nullopt, settings);
     ASSERT_EQ(out.verdict, inequality::ShannonOutcome::Verdict::proved);
     EXPECT_LE(out.proof.elementary.size(), static_cast<std::size_t>(n * (n - 1) / 2));
+    if (n >= 8) {
+      EXPECT_EQ(out.proof.scale, 1);
+    }
   }
 }
 
