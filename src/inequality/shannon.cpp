@@ -17,13 +17,15 @@
 namespace imset::inequality {
 namespace {
 
-// Whether the eliminated LP, every form a column, is worth building: at
-// a few variables, or when the equalities take an eighth of the rows
-// away; otherwise the whole LP, which takes its columns as the duals ask,
-// is faster (inequality_bench: 0.15 s against 0.12 s at eight variables
-// and one equality, 0.61 s against 0.32 s at nine).
+// Whether the eliminated LP, every form a column, is worth building: at up
+// to five variables. Past them the whole LP, which takes its columns as
+// the duals ask, is faster, even where the equalities take many rows away
+// (inequality_bench: 0.15 s against 0.12 s at eight variables and one
+// equality, 0.61 s against 0.32 s at nine; copy_bench: Zhang–Yeung with
+// three copy steps, 39 pivots of 255 rows, 0.06 s against 0.01 s, each form
+// reduced in rationals before it is a column).
 bool eliminated_lp_pays(int n, const Elimination& elimination) {
-  return !elimination.pivots.empty() && (n <= 5 || 8 * elimination.pivots.size() >= (std::size_t{1} << n));
+  return !elimination.pivots.empty() && n <= 5;
 }
 
 // h, or −h, when it is a polymatroid breaking the form: duals come up to a
@@ -316,7 +318,8 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
   // twelve variables, where the whole LP took more than two minutes). Below
   // eight variables the whole LP takes milliseconds, and the copy search,
   // whose questions are mostly refuted, would pay an LP more for each.
-  if (n >= 8 && proved_by_splits(n, form, given, ordered_chain_forms(n, form, given), true, deadline, out)) {
+  if (n >= 8 && given.empty() &&
+      proved_by_splits(n, form, given, ordered_chain_forms(n, form, given), true, deadline, out)) {
     if (minimise) shorten(n, form, given, deadline, out);
     out.solve_seconds = lp::seconds_since(start) - out.minimise_seconds;
     return out;
