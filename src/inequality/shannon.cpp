@@ -24,9 +24,7 @@ namespace {
 // equality, 0.61 s against 0.32 s at nine; copy_bench: Zhang–Yeung with
 // three copy steps, 39 pivots of 255 rows, 0.06 s against 0.01 s, each form
 // reduced in rationals before it is a column).
-bool eliminated_lp_pays(int n, const Elimination& elimination) {
-  return !elimination.pivots.empty() && n <= 5;
-}
+bool eliminated_lp_pays(int n, const Elimination& elimination) { return !elimination.pivots.empty() && n <= 5; }
 
 // h, or −h, when it is a polymatroid breaking the form: duals come up to a
 // factor whose sign depends on the solver's convention.

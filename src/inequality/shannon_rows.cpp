@@ -80,7 +80,8 @@ void add_split(ci::Mask a, ci::Mask b, std::vector<trust::ElementaryForm>& out) 
 
 }  // namespace
 
-std::vector<trust::ElementaryForm> chain_rule_forms(int n, const trust::Form& form, std::span<const trust::Given> given) {
+std::vector<trust::ElementaryForm> chain_rule_forms(int n, const trust::Form& form,
+                                                    std::span<const trust::Given> given) {
   const std::vector<ci::Mask> support = named_subsets(form, given);
   std::vector<char> named(std::size_t{1} << n, 0);
   for (const ci::Mask s : support) named[s] = 1;

@@ -75,8 +75,8 @@ class SupportLp {
   std::span<const trust::Given> given_;
   std::vector<Integral> givens_;
   std::vector<trust::ElementaryForm> forms_;
-  std::size_t support_ = 0;  // forms_[0, support_) are the support's
-  std::size_t chain_ = 0;    // then to chain_ the chain rule's, then the splits
+  std::size_t support_ = 0;      // forms_[0, support_) are the support's
+  std::size_t chain_ = 0;        // then to chain_ the chain rule's, then the splits
   std::vector<ci::Mask> masks_;  // by row − 1
   lp::GlpkProblem problem_;
 };

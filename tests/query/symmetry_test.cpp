@@ -284,7 +284,8 @@ TEST(SparseProofs, ShearerCoversAreAsShortAsTheChainRuleAlongTheOrder) {
         if ((a >> v & 1U) != 0) textbook += static_cast<std::size_t>(std::popcount(((1U << v) - 1) & ~a));
       }
     }
-    for (int v = 0; v < n; ++v) textbook += static_cast<std::size_t>((cover[static_cast<std::size_t>(v)] - k) * (n - v));
+    for (int v = 0; v < n; ++v)
+      textbook += static_cast<std::size_t>((cover[static_cast<std::size_t>(v)] - k) * (n - v));
     for (const int factor : {k, k + 1}) {
       Question q{"", referee::zero_form(n), {}};
       for (const unsigned a : sets) {
