@@ -1,6 +1,7 @@
 #include "inequality/shannon_rows.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace imset::inequality {
 
@@ -70,19 +71,31 @@ void add_split(ci::Mask a, ci::Mask b, std::vector<trust::ElementaryForm>& out) 
   for (const ci::Mask x : xs) {
     ci::Mask before_y = 0;
     for (const ci::Mask y : ys) {
-      trust::ElementaryForm f{std::min(x, y), std::max(x, y), p | before_x | before_y};
-      if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
+      out.push_back({std::min(x, y), std::max(x, y), p | before_x | before_y});
       before_y |= y;
     }
     before_x |= x;
   }
 }
 
+// Each form once, in a fixed order.
+std::vector<trust::ElementaryForm> once_each(std::vector<trust::ElementaryForm> forms) {
+  const auto key = [](const trust::ElementaryForm& f) { return std::tie(f.i, f.j, f.k); };
+  std::sort(forms.begin(), forms.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+  forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
+  return forms;
+}
+
+// Splits are looked for among pairs of named subsets: past this many, the
+// pairs alone would cost more than the LPs they might spare.
+constexpr std::size_t most_named_for_splits = 1024;
+
 }  // namespace
 
 std::vector<trust::ElementaryForm> chain_rule_forms(int n, const trust::Form& form,
                                                     std::span<const trust::Given> given) {
   const std::vector<ci::Mask> support = named_subsets(form, given);
+  if (support.size() > most_named_for_splits) return {};
   std::vector<char> named(std::size_t{1} << n, 0);
   for (const ci::Mask s : support) named[s] = 1;
   std::vector<trust::ElementaryForm> out;
@@ -92,7 +105,7 @@ std::vector<trust::ElementaryForm> chain_rule_forms(int n, const trust::Form& fo
       if (a < b && p != a && p != b && named[a | b] != 0 && (p == 0 || named[p] != 0)) add_split(a, b, out);
     }
   }
-  return out;
+  return once_each(std::move(out));
 }
 
 std::vector<ci::Mask> rows_of(int n, const std::vector<trust::ElementaryForm>& forms) {
@@ -111,6 +124,7 @@ std::vector<ci::Mask> rows_of(int n, const std::vector<trust::ElementaryForm>& f
 std::vector<trust::ElementaryForm> ordered_chain_forms(int n, const trust::Form& form,
                                                        std::span<const trust::Given> given) {
   const std::vector<ci::Mask> support = named_subsets(form, given);
+  if (support.size() > most_named_for_splits) return {};
   const ci::Mask all = (ci::Mask{1} << n) - 1;
   std::vector<trust::ElementaryForm> out;
   for (int v = 0; v < n; ++v) {
@@ -129,7 +143,7 @@ std::vector<trust::ElementaryForm> ordered_chain_forms(int n, const trust::Form&
     }
     out.push_back({bit, 0, all & ~bit});
   }
-  return out;
+  return once_each(std::move(out));
 }
 
 std::vector<ci::Mask> proof_rows(int n, const trust::Form& form, std::span<const trust::Given> given) {

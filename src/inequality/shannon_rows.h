@@ -12,18 +12,14 @@
 
 namespace imset::inequality {
 
-// R: every subset between two subsets the question or a constraint names
-// (S with A ⊆ S ⊆ B: a chain rule between them stays inside), a chain from
-// each of those up to the whole set that adds the variables none of them
-// names first, and the whole set less one variable (for the forms
-// H(i|rest)); nonempty masks, ascending.
 // The splits the question suggests: I(X;Y|Z) names Z, XZ, YZ and XYZ (Z
 // may be empty), and the chain rule splits it into the forms
 // I(x;y|Z X_<x Y_<y). For every two named A and B whose union is named and
 // whose intersection P is named or empty, the split of I(A∖P;B∖P|P).
 // (Where another term cancels one of the four, no split is suggested:
 // wider guesses made the LP larger and its proofs longer than the wider
-// family of proof_rows, which is tried next.)
+// family of proof_rows, which is tried next.) Each form once; none past
+// 1,024 named subsets.
 std::vector<trust::ElementaryForm> chain_rule_forms(int n, const trust::Form& form,
                                                     std::span<const trust::Given> given);
 
@@ -39,6 +35,11 @@ std::vector<trust::ElementaryForm> ordered_chain_forms(int n, const trust::Form&
 // whole set.
 std::vector<ci::Mask> rows_of(int n, const std::vector<trust::ElementaryForm>& forms);
 
+// R: every subset between two subsets the question or a constraint names
+// (S with A ⊆ S ⊆ B: a chain rule between them stays inside), a chain from
+// each of those up to the whole set that adds the variables none of them
+// names first, and the whole set less one variable (for the forms
+// H(i|rest)); nonempty masks, ascending.
 std::vector<ci::Mask> proof_rows(int n, const trust::Form& form, std::span<const trust::Given> given);
 
 }  // namespace imset::inequality

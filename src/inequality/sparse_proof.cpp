@@ -48,7 +48,8 @@ class SupportLp {
   int columns() const { return first_form_column() + static_cast<int>(forms_.size()) - 1; }
   int first_form_column() const { return 2 + static_cast<int>(givens_.size()); }
   const lp::Integer& target(int row) const { return target_.values[masks_[static_cast<std::size_t>(row - 1)]]; }
-  // Σ z made least, the chain rule's forms the cheaper.
+  // Σ z made least: the question's splits the cheapest, then the chain
+  // rule's forms, then the support's.
   std::vector<double> weights() const {
     std::vector<double> w(forms_.size(), 0.5);
     std::fill(w.begin(), w.begin() + static_cast<long>(chain_), 1.0);
