@@ -2,7 +2,7 @@
 // inequalities at 6, 8, 10 and 12 variables, Han's inequality
 // Σ_i H(all but i) >= (n−1)·H(all) at 8, 10 and 12 (14 and 16 with
 // --large), Shearer's cyclic family Σ_i H(i, i+1) >= 2·H(all) at 6 to
-// 12, Shearer's lemma on random covers at 8, 10 and 12 and the
+// 12, Shearer's lemma on random covers at 8, 10 and 12 (16 with --large) and the
 // conditional Ingleton inequality over 12 variables, each decided by the LP and read back exactly (its proof
 // or counterexample checked), the proof's minimising timed apart, the proof's size as printed (terms, an orbit sum
 // counting one; elementary forms expanded; the common scale's digits), and, given GLPK's own program, the same
@@ -301,8 +301,8 @@ int main(int argc, char** argv) {
     }
   }
   std::mt19937 covers(1913);  // apart, so that the rows above keep their draws
-  for (const int n : {8, 10, 12}) {
-    if (n == 12 && settings.skip_12) continue;
+  for (const int n : {8, 10, 12, 16}) {
+    if ((n == 12 && settings.skip_12) || (n > 12 && !settings.large)) continue;
     const std::string text = random_cover(n, covers);
     std::fprintf(stderr, "n = %d: %s\n", n, text.c_str());
     rows.push_back(measure("random cover", text, n, settings));

@@ -231,26 +231,53 @@ void shorten(int n, const trust::Form& form, std::span<const trust::Given> given
   out.minimise_seconds += lp::seconds_since(start);
 }
 
-// The answer over the orbits of the symmetry found or declared, when there
-// is one and its orbits of forms are at most half the forms.
-bool decided_over_orbits(int n, const trust::Form& form, std::span<const trust::Given> given,
-                         const lp::Deadline& deadline, const ShannonSettings& settings, ShannonOutcome& out) {
-  const Question question = question_of(n, form, given);
-  std::vector<Renaming> generators = settings.declared;
+// The question's symmetry, found or declared, and its orbits.
+struct OrbitPlan {
+  Question question;
+  std::vector<Renaming> generators;
+  Orbits orbits;
+  std::size_t share = 0;  // how many times fewer the orbits of forms are than the forms
+};
+
+std::optional<OrbitPlan> plan_orbits(int n, const trust::Form& form, std::span<const trust::Given> given,
+                                     const ShannonSettings& settings) {
+  OrbitPlan plan{question_of(n, form, given), settings.declared, {}, 0};
   if (settings.symmetry) {
-    for (Renaming& r : found_symmetries(question)) {
-      if (std::find(generators.begin(), generators.end(), r) == generators.end()) generators.push_back(std::move(r));
+    for (Renaming& r : found_symmetries(plan.question)) {
+      if (std::find(plan.generators.begin(), plan.generators.end(), r) == plan.generators.end())
+        plan.generators.push_back(std::move(r));
     }
   }
-  if (generators.empty()) return false;
-  const Orbits orbits = orbits_of(n, generators);
-  if (2 * orbits.form_rep.size() > elementary_form_count(n)) return false;
-  ShannonOutcome found = decide_over_orbits(n, form, given, question, generators, orbits, deadline);
+  if (plan.generators.empty()) return std::nullopt;
+  plan.orbits = orbits_of(n, plan.generators);
+  plan.share = elementary_form_count(n) / plan.orbits.form_rep.size();
+  return plan;
+}
+
+// The answer over the orbits of the plan, when it decides.
+bool decided_over_orbits(int n, const trust::Form& form, std::span<const trust::Given> given, const OrbitPlan& plan,
+                         const lp::Deadline& deadline, ShannonOutcome& out) {
+  ShannonOutcome found = decide_over_orbits(n, form, given, plan.question, plan.generators, plan.orbits, deadline);
   out.lps += found.lps;
   if (found.verdict == ShannonOutcome::Verdict::undecided) return false;
   found.lps = out.lps;
   found.forms_before_minimising = found.proof.elementary.size();
   out = std::move(found);
+  return true;
+}
+
+// A proof by the chain rule along the variables' order: questions in
+// entropies that no large symmetry narrowed (a random Shearer cover: 122
+// forms in 0.01 s at twelve variables, where the whole LP took more than
+// two minutes; at sixteen, a symmetry of one exchange left the LP over
+// orbits half the forms, more than five minutes). Below eight variables
+// the whole LP takes milliseconds, and the copy search, whose questions
+// are mostly refuted, would pay an LP more for each.
+bool proved_along_the_order(int n, const trust::Form& form, std::span<const trust::Given> given,
+                            const lp::Deadline& deadline, bool minimise, ShannonOutcome& out) {
+  if (n < 8 || !given.empty()) return false;
+  if (!proved_by_splits(n, form, given, ordered_chain_forms(n, form, given), true, deadline, out)) return false;
+  if (minimise) shorten(n, form, given, deadline, out);
   return true;
 }
 
@@ -306,22 +333,17 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
     out.solve_seconds = lp::seconds_since(start) - out.minimise_seconds;
     return out;
   }
-  if (decided_over_orbits(n, form, given, deadline, settings, out)) return out;
-  if (decided_eliminated(n, form, given, elimination, deadline, minimise, out)) {
+  // Over orbits first when they are at most a quarter of the forms; a
+  // smaller symmetry after the other roads.
+  const std::optional<OrbitPlan> plan = plan_orbits(n, form, given, settings);
+  if (plan && plan->share >= 4 && decided_over_orbits(n, form, given, *plan, deadline, out)) return out;
+  if (decided_eliminated(n, form, given, elimination, deadline, minimise, out) ||
+      proved_along_the_order(n, form, given, deadline, minimise, out)) {
     out.solve_seconds = lp::seconds_since(start) - out.minimise_seconds;
     return out;
   }
-  // The chain rule along the variables' order: questions in entropies that
-  // no symmetry narrowed (a random Shearer cover: 122 forms in 0.01 s at
-  // twelve variables, where the whole LP took more than two minutes). Below
-  // eight variables the whole LP takes milliseconds, and the copy search,
-  // whose questions are mostly refuted, would pay an LP more for each.
-  if (n >= 8 && given.empty() &&
-      proved_by_splits(n, form, given, ordered_chain_forms(n, form, given), true, deadline, out)) {
-    if (minimise) shorten(n, form, given, deadline, out);
-    out.solve_seconds = lp::seconds_since(start) - out.minimise_seconds;
+  if (plan && plan->share >= 2 && plan->share < 4 && decided_over_orbits(n, form, given, *plan, deadline, out))
     return out;
-  }
   ShannonLp lp(n, form, given, every_subset(n));
   ++out.lps;
   if (!lp.solve(deadline)) return out;
