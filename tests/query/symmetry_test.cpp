@@ -227,13 +227,17 @@ TEST(SparseProofs, SumsOfMutualInformationsAreAsShortAsTheChainRule) {
       while (!term.mutual);
       const int c = 1 + static_cast<int>(random() % 3);
       referee::add_i(q.form, term.x, term.y, term.z, c);
-      q.text += (t == 0 ? "" : " + ") + std::to_string(c) + " I(" + digits(term.x) + ";" + digits(term.y) +
-                (term.z == 0 ? "" : "|" + digits(term.z)) + ")";
+      // Appended piece by piece: GCC 12 at -O3 warns falsely about a literal
+      // + std::string (-Wrestrict, GCC bug 105329).
+      q.text.append(t == 0 ? "" : " + ").append(std::to_string(c)).append(" I(").append(digits(term.x));
+      q.text.append(";").append(digits(term.y));
+      if (term.z != 0) q.text.append("|").append(digits(term.z));
+      q.text.append(")");
       chain_rule += static_cast<std::size_t>(std::popcount(term.x) * std::popcount(term.y));
       named.insert(named.end(), {term.x | term.z, term.y | term.z, term.x | term.y | term.z});
       if (term.z != 0) named.push_back(term.z);
     }
-    q.text += " + 0 H(" + digits((1U << n) - 1) + ") >= 0";
+    q.text.append(" + 0 H(").append(digits((1U << n) - 1)).append(") >= 0");
     SCOPED_TRACE(q.text);
     Answered a;
     answer(a, q.text);
@@ -289,10 +293,10 @@ TEST(SparseProofs, ShearerCoversAreAsShortAsTheChainRuleAlongTheOrder) {
     for (const int factor : {k, k + 1}) {
       Question q{"", referee::zero_form(n), {}};
       for (const unsigned a : sets) {
-        q.text += (q.text.empty() ? "H(" : " + H(") + digits(a) + ")";
+        q.text.append(q.text.empty() ? "H(" : " + H(").append(digits(a)).append(")");
         referee::add_h(q.form, a, 0);
       }
-      q.text += " >= " + std::to_string(factor) + " H(" + digits((1U << n) - 1) + ")";
+      q.text.append(" >= ").append(std::to_string(factor)).append(" H(").append(digits((1U << n) - 1)).append(")");
       referee::add_h(q.form, (1U << n) - 1, 0, -factor);
       SCOPED_TRACE(q.text);
       Answered a;
