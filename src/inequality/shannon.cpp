@@ -180,13 +180,15 @@ bool proved_by_splits(int n, const trust::Form& form, std::span<const trust::Giv
 
 // Over the wider family of proof_rows; its LP may use any form within
 // them, and the chain rule along the order, when it also proves the
-// question, often uses fewer: the shorter of the two is kept.
+// question, often uses fewer: when the proof is to be short, the shorter
+// of the two is kept (the copy search asks only whether).
 bool proved_within_proof_rows(int n, const trust::Form& form, std::span<const trust::Given> given,
-                              const lp::Deadline& deadline, ShannonOutcome& out) {
+                              const lp::Deadline& deadline, bool minimise, ShannonOutcome& out) {
   const std::vector<ci::Mask> rows = proof_rows(n, form, given);
   if (!few(n, rows)) return false;
   ShannonLp narrow(n, form, given, rows);
   if (!proved_within_rows(narrow, form, deadline, out)) return false;
+  if (!minimise) return true;
   ShannonOutcome ordered;
   if (proved_by_splits(n, form, given, ordered_chain_forms(n, form, given), true, deadline, ordered) &&
       ordered.proof.elementary.size() < out.proof.elementary.size()) {
@@ -328,7 +330,7 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
   // family: when they are tried at all they are small, and orbits of a
   // small symmetry are many.
   if (proved_by_splits(n, form, given, chain_rule_forms(n, form, given), false, deadline, out) ||
-      proved_within_proof_rows(n, form, given, deadline, out)) {
+      proved_within_proof_rows(n, form, given, deadline, minimise, out)) {
     if (minimise) shorten(n, form, given, deadline, out);
     out.solve_seconds = lp::seconds_since(start) - out.minimise_seconds;
     return out;
