@@ -107,6 +107,8 @@ std::string job_key(const Job& job) {
   key << "count " << settings.n << (settings.rules == Rules::semigraphoid ? " semigraphoid" : " structural")
       << (settings.up_to_renaming ? " orbits" : " all") << " containing " << hex(settings.containing.high) << "-"
       << hex(settings.containing.low) << " max-size " << settings.max_size;
+  // The canonical walk's shards are not the other walk's.
+  if (job.canonical_walk()) key << " canonical-walk";
   return key.str();
 }
 

@@ -117,20 +117,30 @@ void StructuralCloser::frame_of(const StatementSet& closed, Frame& frame) const 
   }
 }
 
+// The two loops the count spends most of its time in, without branches:
+// whether a generator holds the set is as good as random, and a
+// mispredicted branch costs more than the masking.
 StatementSet StructuralCloser::extend(const Frame& parent, const StatementSet& /*closed*/,
                                       const StatementSet& added) const {
-  StatementSet result = all();
+  std::uint64_t low = ~std::uint64_t{0};
+  std::uint64_t high = ~std::uint64_t{0};
   for (const StatementSet& z : parent) {
-    if (added.is_subset_of(z)) result = result & z;
+    const std::uint64_t lacking = (added.low & ~z.low) | (added.high & ~z.high);
+    const std::uint64_t ignore = std::uint64_t{0} - static_cast<std::uint64_t>(lacking != 0);
+    low &= z.low | ignore;
+    high &= z.high | ignore;
   }
-  return result;
+  return StatementSet{low, high} & all();
 }
 
 void StructuralCloser::descend(const Frame& parent, const StatementSet& child, Frame& frame) {
-  frame.clear();
+  frame.resize(parent.size());
+  std::size_t kept = 0;
   for (const StatementSet& z : parent) {
-    if (child.is_subset_of(z)) frame.push_back(z);
+    frame[kept] = z;
+    kept += static_cast<std::size_t>(((child.low & ~z.low) | (child.high & ~z.high)) == 0);
   }
+  frame.resize(kept);
 }
 
 std::vector<StatementSet> ray_zero_sets(const rays::RayIndex& index, int n) {

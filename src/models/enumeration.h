@@ -15,13 +15,15 @@
 #include <utility>
 #include <vector>
 
+#include "models/towards_canonical.h"
 #include "models/statement_set.h"
 
 namespace imset::models {
 
 struct Blocks {
   std::vector<StatementSet> block;
-  std::vector<StatementSet> before;  // before[j]: the union of the blocks before j
+  // before[j]: the union of the blocks before j, for j up to size().
+  std::vector<StatementSet> before;
 
   explicit Blocks(std::vector<StatementSet> blocks) : block(std::move(blocks)) {
     StatementSet so_far;
@@ -29,23 +31,30 @@ struct Blocks {
       before.push_back(so_far);
       so_far = so_far | b;
     }
+    before.push_back(so_far);
   }
   std::size_t size() const { return block.size(); }
 };
 
-// One walk; `Closer` is SemigraphoidCloser or StructuralCloser, `Visit` is
-// called with each closed set. Sets of more than `max_size` statements are
-// not visited, nor what lies beyond them (children only grow).
+// One walk; `Closer` is SemigraphoidCloser or StructuralCloser, `Prune`
+// is EverySet or TowardsCanonical, and `Visit` is called with each closed
+// set and its symmetries (1 for every set, or with TowardsCanonical the
+// renamings fixing it, 0 if it is not canonical). Sets of more than
+// `max_size` statements are not visited, nor what lies beyond them
+// (children only grow).
 //
 // With Fast Close-by-One's pruning: a closure that fails the test at B,
 // D = closure(B ∪ block j) adding a block before j that B lacks, is handed
 // down, and below B block j is not tried again while D still adds a block
 // before j that the set lacks (the closure there holds D).
-template <typename Closer, typename Visit>
+template <typename Closer, typename Visit, typename Prune = EverySet>
 class CloseByOne {
  public:
   CloseByOne(const Closer& closer, const Blocks& blocks, int max_size, Visit& visit)
+      : CloseByOne(closer, blocks, max_size, visit, Prune(blocks.size() + 2)) {}
+  CloseByOne(const Closer& closer, const Blocks& blocks, int max_size, Visit& visit, Prune prune)
       : closer_(closer),
+        prune_(std::move(prune)),
         blocks_(blocks),
         max_size_(max_size),
         visit_(visit),
@@ -57,19 +66,28 @@ class CloseByOne {
   // on, but only blocks before `until` (the rest of the tree is other
   // walks').
   void walk(const StatementSet& root, std::size_t from, std::size_t until) {
-    closer_.frame_of(root, frames_[0]);
+    if (!enter(root, from)) return;
     until_ = until;
     std::fill(failed_[0].begin(), failed_[0].end(), StatementSet{});
     explore(root, from, 0);
   }
 
+  // Makes `root`, reached with blocks from `from` on to add, the walk's
+  // top; false if no set below it is to be visited.
+  bool enter(const StatementSet& root, std::size_t from) {
+    if (!prune_.enter(0, root & blocks_.before[from], from)) return false;
+    closer_.frame_of(root, frames_[0]);
+    return true;
+  }
+  std::size_t root_symmetries(const StatementSet& root) const { return prune_.symmetries_if_canonical(0, root); }
+
   // Calls child(C, j) for each child of `set` through blocks from `from`
-  // to `until` (without going further); `set` must have frame 0.
+  // to `until` (without going further); `set` must have been entered.
   template <typename Child>
   void children(const StatementSet& set, std::size_t from, std::size_t until, Child child) {
     for (std::size_t j = from; j < until; ++j) {
       const StatementSet& block = blocks_.block[j];
-      if (block.is_subset_of(set)) continue;
+      if (block.is_subset_of(set) || prune_.outrun(0, (set & blocks_.before[j]) | block, j + 1)) continue;
       const StatementSet closed = closer_.extend(frames_[0], set, block);
       if (passes(set, closed, j)) child(closed, j);
     }
@@ -84,7 +102,7 @@ class CloseByOne {
   }
 
   void explore(const StatementSet& set, std::size_t from, std::size_t depth) {
-    visit_(set);
+    visit_(set, prune_.symmetries_if_canonical(depth, set));
     const std::vector<StatementSet>& inherited = failed_[depth];
     std::vector<StatementSet>& failed = failed_[depth + 1];
     auto& children = children_[depth];
@@ -94,6 +112,7 @@ class CloseByOne {
       const StatementSet& block = blocks_.block[j];
       const StatementSet& before = blocks_.before[j];
       if (block.is_subset_of(set) || !(inherited[j] & before).is_subset_of(set)) continue;
+      if (prune_.outrun(depth, (set & before) | block, j + 1)) continue;
       const StatementSet closed = closer_.extend(frames_[depth], set, block);
       if (passes(set, closed, j)) {
         children.emplace_back(closed, j);
@@ -102,12 +121,14 @@ class CloseByOne {
       }
     }
     for (const auto& [child, j] : children) {
+      if (!prune_.enter(depth + 1, child & blocks_.before[j + 1], j + 1)) continue;
       closer_.descend(frames_[depth], child, frames_[depth + 1]);
       explore(child, j + 1, depth + 1);
     }
   }
 
   const Closer& closer_;
+  Prune prune_;
   const Blocks& blocks_;
   int max_size_;
   Visit& visit_;

@@ -36,19 +36,20 @@ void with_closer(const std::variant<SemigraphoidCloser, StructuralCloser>& close
 // the first children, uniform chances underweight them, and both leave
 // intervals that miss the count). Unbiased for any chances: each node
 // counts 1 / (the chance of the path to it).
-template <typename Closer>
-double path_estimate(const Closer& closer, const Term& term, std::mt19937_64& random, const StatementSet& root,
-                     int max_size) {
-  auto none = [](const StatementSet&) {};
-  CloseByOne walk(closer, term.blocks, max_size, none);
+template <typename Closer, typename Prune, typename Weight>
+double path_estimate(const Closer& closer, const Prune& prune, const Term& term, std::mt19937_64& random,
+                     const StatementSet& root, int max_size, const Weight& weight_of) {
+  auto none = [](const StatementSet&, std::size_t) {};
+  CloseByOne walk(closer, term.blocks, max_size, none, prune);
   StatementSet node = root;
   std::size_t from = 0;
   double inverse_chance = 1;
-  double size = 1;
+  double size = 0;
   std::vector<std::pair<StatementSet, std::size_t>> children;
   std::vector<double> weights;
   for (;;) {
-    closer.frame_of(node, walk.root_frame());
+    if (!walk.enter(node, from)) return size;
+    size += inverse_chance * static_cast<double>(weight_of(node, walk.root_symmetries(node)));
     children.clear();
     walk.children(node, from, term.blocks.size(),
                   [&](const StatementSet& c, std::size_t j) { children.emplace_back(c, j); });
@@ -66,7 +67,6 @@ double path_estimate(const Closer& closer, const Term& term, std::mt19937_64& ra
     double sum = 0;
     for (const double w : weights) sum += w;
     inverse_chance *= sum / weights[i];
-    size += inverse_chance;
     node = children[i].first;
     from = children[i].second + 1;
   }
@@ -96,7 +96,8 @@ Job::Job(const JobSettings& settings, const rays::RayIndex* rays)
     throw std::invalid_argument("models holding given statements are not counted up to renaming");
   }
   root_ = close(settings.containing);
-  if (!settings.up_to_renaming) {
+  canonical_walk_ = settings.canonical_walk && settings.containing.empty();
+  if (!settings.up_to_renaming || canonical_walk_) {
     terms_.push_back({1, 0, Blocks(single_statements(statement_count_))});
   } else {
     for (const RenamingClass& c : renaming_classes(renamings_)) {
@@ -109,6 +110,23 @@ Job::Job(const JobSettings& settings, const rays::RayIndex* rays)
   for (std::size_t t = 0; t < terms_.size(); ++t) plan_shards(t);
 }
 
+template <typename Body>
+void Job::with_walk(Body body) const {
+  with_closer(closer_, [&](const auto& closer) {
+    if (canonical_walk_) {
+      body(closer, TowardsCanonical(renamings_, static_cast<std::size_t>(statement_count_) + 2));
+    } else {
+      body(closer, EverySet(0));
+    }
+  });
+}
+
+std::uint64_t Job::weight_of(std::size_t symmetries, const Term& term) const {
+  if (!canonical_walk_) return term.weight;
+  if (symmetries == 0) return 0;
+  return settings_.up_to_renaming ? 1 : renamings_.size() / symmetries;
+}
+
 StatementSet Job::close(const StatementSet& set) const {
   return std::visit([&](const auto& c) { return c.close(set); }, closer_);
 }
@@ -117,10 +135,10 @@ void Job::plan_shards(std::size_t t) {
   Term& term = terms_[t];
   const std::size_t target = shard_target(settings_.n);
   std::vector<StatementSet> top;
-  with_closer(closer_, [&](const auto& closer) {
-    auto keep = [&](const StatementSet& s) { top.push_back(s); };
+  with_walk([&](const auto& closer, const auto& prune) {
+    auto keep = [&](const StatementSet& s, std::size_t) { top.push_back(s); };
     // Without the size limit: the shards are the same for every limit.
-    CloseByOne walk(closer, term.blocks, statement_count_, keep);
+    CloseByOne walk(closer, term.blocks, statement_count_, keep, prune);
     for (std::size_t prefix = 0;; ++prefix) {
       top.clear();
       walk.walk(root_, 0, prefix);
@@ -129,12 +147,13 @@ void Job::plan_shards(std::size_t t) {
         break;
       }
     }
-    for (const StatementSet& s : top) add_shard(closer, t, s, term.prefix);
+    for (const StatementSet& s : top) add_shard(closer, prune, t, s, term.prefix);
   });
 }
 
-template <typename Closer>
-void Job::add_shard(const Closer& closer, std::size_t t, const StatementSet& root, std::size_t from) {
+template <typename Closer, typename Prune>
+void Job::add_shard(const Closer& closer, const Prune& prune, std::size_t t, const StatementSet& root,
+                    std::size_t from) {
   const Term& term = terms_[t];
   const auto end = static_cast<std::uint32_t>(term.blocks.size());
   if (root.size() >= root_.size() + split_below(settings_.n) || from >= end) {
@@ -143,11 +162,11 @@ void Job::add_shard(const Closer& closer, std::size_t t, const StatementSet& roo
   }
   shards_.push_back({static_cast<std::uint32_t>(t), end, root});  // the root alone
   std::vector<std::pair<StatementSet, std::size_t>> children;
-  auto none = [](const StatementSet&) {};
-  CloseByOne walk(closer, term.blocks, statement_count_, none);
-  closer.frame_of(root, walk.root_frame());
+  auto none = [](const StatementSet&, std::size_t) {};
+  CloseByOne walk(closer, term.blocks, statement_count_, none, prune);
+  if (!walk.enter(root, from)) return;
   walk.children(root, from, end, [&](const StatementSet& c, std::size_t j) { children.emplace_back(c, j); });
-  for (const auto& [child, j] : children) add_shard(closer, t, child, j + 1);
+  for (const auto& [child, j] : children) add_shard(closer, prune, t, child, j + 1);
 }
 
 Counts Job::run_shard(std::size_t i) const {
@@ -165,12 +184,12 @@ bool Job::run_shard_until(std::size_t i, std::chrono::steady_clock::time_point d
   const bool timed = deadline != std::chrono::steady_clock::time_point::max();
   std::uint64_t visited = 0;
   try {
-    with_closer(closer_, [&](const auto& closer) {
-      auto count = [&](const StatementSet& model) {
-        counts[static_cast<std::size_t>(model.size())] += term.weight;
+    with_walk([&](const auto& closer, const auto& prune) {
+      auto count = [&](const StatementSet& model, std::size_t symmetries) {
+        counts[static_cast<std::size_t>(model.size())] += weight_of(symmetries, term);
         if (timed && (++visited & 0x3FFU) == 0 && std::chrono::steady_clock::now() > deadline) throw OutOfTime{};
       };
-      CloseByOne walk(closer, term.blocks, settings_.max_size, count);
+      CloseByOne walk(closer, term.blocks, settings_.max_size, count, prune);
       walk.walk(s.root, s.from, term.blocks.size());
     });
   } catch (const OutOfTime&) {
@@ -182,12 +201,21 @@ bool Job::run_shard_until(std::size_t i, std::chrono::steady_clock::time_point d
 void Job::for_each_model(const std::function<void(const StatementSet&)>& visit) const {
   if (root_.size() > settings_.max_size) return;
   const Term& term = terms_[0];
+  // Every model is listed one by one, so the canonical walk serves only
+  // up to renaming.
+  const bool orbits = settings_.up_to_renaming;
   with_closer(closer_, [&](const auto& closer) {
-    auto each = [&](const StatementSet& model) {
-      if (!settings_.up_to_renaming || renamings_.canonical(model)) visit(model);
+    auto each = [&](const StatementSet& model, std::size_t symmetries) {
+      if (symmetries != 0 && (!orbits || renamings_.canonical(model))) visit(model);
     };
-    CloseByOne walk(closer, term.blocks, settings_.max_size, each);
-    walk.walk(root_, 0, term.blocks.size());
+    if (orbits && canonical_walk_) {
+      CloseByOne walk(closer, term.blocks, settings_.max_size, each,
+                      TowardsCanonical(renamings_, static_cast<std::size_t>(statement_count_) + 2));
+      walk.walk(root_, 0, term.blocks.size());
+    } else {
+      CloseByOne walk(closer, term.blocks, settings_.max_size, each);
+      walk.walk(root_, 0, term.blocks.size());
+    }
   });
 }
 
@@ -195,8 +223,9 @@ double Job::sample(std::mt19937_64& random) const {
   double total = 0;
   if (root_.size() > settings_.max_size) return 0;
   for (const Term& term : terms_) {
-    with_closer(closer_, [&](const auto& closer) {
-      total += static_cast<double>(term.weight) * path_estimate(closer, term, random, root_, settings_.max_size);
+    with_walk([&](const auto& closer, const auto& prune) {
+      auto weight = [&](const StatementSet&, std::size_t symmetries) { return weight_of(symmetries, term); };
+      total += path_estimate(closer, prune, term, random, root_, settings_.max_size, weight);
     });
   }
   return total / static_cast<double>(divisor_);

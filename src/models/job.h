@@ -1,7 +1,13 @@
 // One count (or list) of models: which closure, how many variables,
 // whether up to renaming, and its split into shards.
 //
-// Up to renaming the count is Burnside's: the orbits are the average over
+// The count walks to the canonical models only (the least of each orbit
+// under renaming, TowardsCanonical) and counts each once up to renaming,
+// or n!/(the renamings fixing it) times for every model: it visits about
+// one model in n! of those there are. Models holding given statements are
+// not closed under renaming; they are walked to one by one.
+//
+// The second way, every model walked to: up to renaming the count is Burnside's: the orbits are the average over
 // the n! renamings of the models each one fixes, and renamings of one
 // cycle type fix equally many. So the count has one *term* per class of
 // renamings, its class size times the models its representative fixes,
@@ -37,6 +43,9 @@ struct JobSettings {
   bool up_to_renaming = false;
   StatementSet containing;  // only the models holding these
   int max_size = 80;        // only the models of at most this many statements
+  // Walk to the canonical models only, when nothing is to be contained;
+  // false walks to every model (and sums Burnside's terms up to renaming).
+  bool canonical_walk = true;
 };
 
 // Models by their number of statements: counts[k] have k statements.
@@ -69,6 +78,8 @@ class Job {
   Job(const JobSettings& settings, const rays::RayIndex* rays);
 
   const JobSettings& settings() const { return settings_; }
+  // Whether this job walks to the canonical models only.
+  bool canonical_walk() const { return canonical_walk_; }
   int statement_count() const { return statement_count_; }
   // What the terms' sum is divided by: n! up to renaming, else 1.
   std::uint64_t divisor() const { return divisor_; }
@@ -93,12 +104,20 @@ class Job {
  private:
   void plan_shards(std::size_t t);
   // Adds the shard (root, from) of term t, split while its root is small.
-  template <typename Closer>
-  void add_shard(const Closer& closer, std::size_t t, const StatementSet& root, std::size_t from);
+  template <typename Closer, typename Prune>
+  void add_shard(const Closer& closer, const Prune& prune, std::size_t t, const StatementSet& root,
+                 std::size_t from);
+  // Calls body(closer, prune) with the job's closer and its walk's pruning.
+  template <typename Body>
+  void with_walk(Body body) const;
+  // What a model visited in a term adds to its count, given its
+  // symmetries (0 for one the canonical walk passes by).
+  std::uint64_t weight_of(std::size_t symmetries, const Term& term) const;
 
   JobSettings settings_;
   int statement_count_;
   std::uint64_t divisor_ = 1;
+  bool canonical_walk_ = false;
   std::variant<SemigraphoidCloser, StructuralCloser> closer_;
   Renamings renamings_;
   StatementSet root_;

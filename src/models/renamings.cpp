@@ -45,12 +45,14 @@ Renamings::Renamings(int n) : n_(n) {
     permutations_.push_back(current);
   } while (std::next_permutation(current.begin(), current.begin() + n));
   images_.resize(permutations_.size() * statement_count_);
+  preimages_.resize(permutations_.size() * statement_count_);
   byte_images_.resize(permutations_.size() * 16 * 256);
   for (std::size_t j = 0; j < permutations_.size(); ++j) {
     for (std::size_t e = 0; e < statement_count_; ++e) {
       const ci::Statement& s = ground.elementary(static_cast<int>(e));
       const int target = ground.index(image_mask(permutations_[j], s.a | s.b), image_mask(permutations_[j], s.c));
       images_[j * statement_count_ + e] = static_cast<std::uint8_t>(target);
+      preimages_[j * statement_count_ + static_cast<std::size_t>(target)] = static_cast<std::uint8_t>(e);
     }
     for (std::size_t byte = 0; byte < 16; ++byte) {
       for (std::size_t value = 0; value < 256; ++value) {
@@ -75,11 +77,22 @@ StatementSet Renamings::image(std::size_t j, const StatementSet& set) const {
   return result;
 }
 
-bool Renamings::canonical(const StatementSet& set) const {
+std::size_t Renamings::symmetries_if_canonical(const StatementSet& set) const {
+  std::size_t fixing = 1;
+  const auto count = static_cast<int>(statement_count_);
   for (std::size_t j = 1; j < permutations_.size(); ++j) {
-    if (image(j, set) < set) return false;
+    const std::uint8_t* preimage = &preimages_[j * statement_count_];
+    int k = 0;
+    for (; k < count; ++k) {
+      const bool held = set.contains(k);
+      if (held != set.contains(preimage[k])) {
+        if (!held) return 0;  // the image holds k first: it is smaller
+        break;
+      }
+    }
+    if (k == count) ++fixing;
   }
-  return true;
+  return fixing;
 }
 
 StatementSet Renamings::canonical_form(const StatementSet& set) const {

@@ -25,15 +25,25 @@ class Renamings {
   StatementSet image(std::size_t j, const StatementSet& set) const;
   // Whether no renaming gives a set smaller (in StatementSet's order):
   // one model of each orbit is canonical.
-  bool canonical(const StatementSet& set) const;
+  bool canonical(const StatementSet& set) const { return symmetries_if_canonical(set) != 0; }
   // The least set of the orbit.
   StatementSet canonical_form(const StatementSet& set) const;
+  // 0 if `set` is not canonical, else how many renamings fix it (its
+  // orbit has n!/that many sets).
+  std::size_t symmetries_if_canonical(const StatementSet& set) const;
+  // For renaming j, the statement mapped to each statement k.
+  const std::uint8_t* preimages(std::size_t j) const { return &preimages_[j * statement_count_]; }
 
  private:
   int n_;
   std::size_t statement_count_;
   std::vector<std::array<std::uint8_t, max_variables>> permutations_;
   std::vector<std::uint8_t> images_;
+  // The statement each renaming maps to statement k: a set's image holds
+  // k when the set holds preimages_[j * count + k]. Comparing a set with
+  // its image statement by statement stops at the first difference,
+  // usually within a few statements.
+  std::vector<std::uint8_t> preimages_;
   // Per renaming and byte of the 128 bits, the image of each byte value:
   // 16 lookups rename a set.
   std::vector<StatementSet> byte_images_;

@@ -6,7 +6,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <tuple>
 
 namespace imset::models {
 
@@ -60,10 +59,15 @@ struct StatementSet {
     return {a.low & ~b.low, a.high & ~b.high};
   }
   constexpr bool operator==(const StatementSet&) const = default;
-  // A total order, the one canonical forms are least in: the highest
-  // statements count most.
+  // A total order, the one an orbit's representative is least in: of two
+  // sets the lesser holds the first statement they differ in. A closed
+  // set's first statements are fixed below its node in the walk, so this
+  // order lets the orbit walk leave whole subtrees.
   friend constexpr bool operator<(const StatementSet& a, const StatementSet& b) {
-    return std::tie(a.high, a.low) < std::tie(b.high, b.low);
+    const std::uint64_t low = a.low ^ b.low;
+    if (low != 0) return (a.low & low & (~low + 1)) != 0;
+    const std::uint64_t high = a.high ^ b.high;
+    return (a.high & high & (~high + 1)) != 0;
   }
 };
 

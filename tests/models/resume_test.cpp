@@ -14,7 +14,7 @@ using harness::quoted;
 using harness::run_command;
 
 TEST(Resume, AKilledRunResumedCountsAsARunLeftAlone) {
-  const std::string count = quoted(IMSET_MODELS) + " count 5 -q --rules semigraphoid --max-size 5 --by-size";
+  const std::string count = quoted(IMSET_MODELS) + " count 5 -q --rules semigraphoid --max-size 7 --by-size";
   const auto file = (harness::scratch_dir() / "killed.ckpt").string();
   std::filesystem::remove(file);
   const auto alone = run_command(count);

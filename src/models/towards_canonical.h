@@ -1,0 +1,67 @@
+// Walking to the canonical models only: the least of each orbit under
+// renaming (StatementSet's order, where the lesser set holds the first
+// statement two sets differ in).
+//
+// Below a closed set reached through statement j every set has the same
+// statements before j + 1, its *prefix*. When a renaming maps the prefix
+// to a set smaller there already, every set below is larger than its image:
+// none is canonical, and the walk leaves the subtree before closing it. A
+// canonical set's path is never left, so each orbit is visited once.
+//
+// A renaming that makes the prefix larger, at a statement whose image and
+// the images before it are decided by the prefix alone, makes every set
+// below larger too: it can neither outrun nor fix any of them. Each depth
+// keeps only the renamings still *open*, so deep in the walk a few of the
+// n! are tried.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "models/renamings.h"
+#include "models/statement_set.h"
+
+namespace imset::models {
+
+// Every closed set is walked to, each counting once.
+struct EverySet {
+  explicit EverySet(std::size_t /*depths*/) {}
+  bool enter(std::size_t /*depth*/, const StatementSet& /*prefix*/, std::size_t /*end*/) { return true; }
+  bool outrun(std::size_t /*depth*/, const StatementSet& /*prefix*/, std::size_t /*end*/) const { return false; }
+  std::size_t symmetries_if_canonical(std::size_t /*depth*/, const StatementSet& /*set*/) const { return 1; }
+};
+
+class TowardsCanonical {
+ public:
+  // For walks of at most `depths` levels over single statements.
+  TowardsCanonical(const Renamings& renamings, std::size_t depths);
+
+  // The node at `depth` (0: the walk's root, all renamings open) with its
+  // prefix, the statements before `end`: keeps the renamings still open
+  // from those of depth - 1; false if one outruns the prefix.
+  bool enter(std::size_t depth, const StatementSet& prefix, std::size_t end);
+  // Whether one of the renamings open at `depth` outruns a child's prefix.
+  bool outrun(std::size_t depth, const StatementSet& prefix, std::size_t end) const;
+  // 0 if `set`, a set at `depth`, is not canonical, else the renamings
+  // fixing it (the identity too).
+  std::size_t symmetries_if_canonical(std::size_t depth, const StatementSet& set) const;
+
+ private:
+  enum class Verdict { outruns, larger_for_good, open };
+  // A set as one byte per statement, 0 or 1: the comparisons below look
+  // statements up in no particular order.
+  using Held = std::array<std::uint8_t, 128>;
+  static void spread(const StatementSet& set, Held& held);
+  Verdict compare(std::size_t renaming, const Held& prefix, std::size_t end) const;
+
+  const Renamings* renamings_;
+  std::size_t count_;
+  // Per renaming and statement k, the greatest of the statements mapped to
+  // 0..k: the image up to k is decided by the statements below that + 1.
+  std::vector<std::uint8_t> greatest_preimage_;
+  std::vector<std::vector<std::uint8_t>> open_;  // per depth, by index; n! ≤ 120
+};
+
+}  // namespace imset::models
