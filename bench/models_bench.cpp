@@ -6,7 +6,11 @@
 // of the count with its 95% interval (the shards' mean times their
 // number), beside the estimate from random paths.
 //
-//   models_bench [--rays FILE] [--shards K] [--seconds S] [--paths P] [--seed S]
+// The counts walk to the canonical models only; with --every-model 1 the
+// structural count up to renaming is also sampled as it was counted
+// before, every model walked to and Burnside's terms summed.
+//
+//   models_bench [--rays FILE] [--shards K] [--seconds S] [--paths P] [--seed S] [--every-model 1]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -37,6 +41,7 @@ struct Settings {
   double seconds = 30;
   std::size_t paths = 200;
   std::uint64_t seed = 1;
+  bool every_model = false;
 };
 
 Settings read_settings(int argc, char** argv) {
@@ -54,12 +59,15 @@ Settings read_settings(int argc, char** argv) {
       s.paths = std::strtoull(value, nullptr, 10);
     else if (name == "--seed")
       s.seed = std::strtoull(value, nullptr, 10);
+    else if (name == "--every-model")
+      s.every_model = std::strtoull(value, nullptr, 10) != 0;
   }
   return s;
 }
 
-JobSettings spec_of(int n, Rules rules, bool orbits) {
+JobSettings spec_of(int n, Rules rules, bool orbits, bool canonical_walk = true) {
   JobSettings settings;
+  settings.canonical_walk = canonical_walk;
   settings.n = n;
   settings.rules = rules;
   settings.up_to_renaming = orbits;
@@ -163,9 +171,10 @@ void sample_term(const Job& job, std::size_t t, const Settings& settings, std::m
   if (finished > 1) p.variance += shards * shards * std::max(0.0, squares - f * mean * mean) / (f - 1) / f;
 }
 
-void five_variables(const imset::rays::RayIndex& rays, const Settings& settings, Rules rules, bool orbits) {
+void five_variables(const imset::rays::RayIndex& rays, const Settings& settings, Rules rules, bool orbits,
+                    bool canonical_walk = true) {
   auto start = Clock::now();
-  const Job job(spec_of(5, rules, orbits), &rays);
+  const Job job(spec_of(5, rules, orbits, canonical_walk), &rays);
   const double plan = seconds_since(start);
   std::mt19937_64 random(settings.seed);
   start = Clock::now();
@@ -183,12 +192,12 @@ void five_variables(const imset::rays::RayIndex& rays, const Settings& settings,
   const double divisor = static_cast<double>(job.divisor());
   const double rate = p.models / divisor / p.run_time;
   std::printf(
-      "| %s | %zu shards in %zu terms (planned in %.1f s); paths: %.4g (95%% %.4g to %.4g, %zu paths, %.1f s); "
-      "shards: %zu of %zu sampled finished within %.0f s, %.3g models/s (counted once per orbit: weighted "
-      "counts over %g); projected %s%.3g core-hours by shard times, %.3g by the paths' estimate at that rate; "
-      "estimate from the finished shards %.4g ± %.3g |\n",
-      name_of(rules, orbits), job.shard_count(), job.terms().size(), plan, mean, mean - half, mean + half,
-      settings.paths, path_time, p.finished, p.sampled, settings.seconds, rate, divisor,
+      "| %s%s | %zu shards in %zu terms (planned in %.1f s); paths: %.4g (95%% %.4g to %.4g, %zu paths, %.1f s); "
+      "shards: %zu of %zu sampled finished within %.0f s, %.3g %s/s counted; projected %s%.3g core-hours by "
+      "shard times, %.3g by the paths' estimate at that rate; estimate from the finished shards %.4g ± %.3g |\n",
+      name_of(rules, orbits), canonical_walk ? "" : ", every model walked to (Burnside)", job.shard_count(),
+      job.terms().size(), plan, mean, mean - half, mean + half, settings.paths, path_time, p.finished, p.sampled,
+      settings.seconds, rate, orbits ? "orbits" : "models",
       p.finished < p.sampled ? "more than " : "", p.seconds / 3600, mean / rate / 3600, p.weighted / divisor,
       1.96 * std::sqrt(p.variance) / divisor);
   std::fflush(stdout);
@@ -214,5 +223,6 @@ int main(int argc, char** argv) {
   for (const Rules rules : {Rules::structural, Rules::semigraphoid}) {
     for (const bool orbits : {false, true}) five_variables(rays, settings, rules, orbits);
   }
+  if (settings.every_model) five_variables(rays, settings, Rules::structural, true, false);
   return 0;
 }

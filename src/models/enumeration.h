@@ -87,7 +87,7 @@ class CloseByOne {
   void children(const StatementSet& set, std::size_t from, std::size_t until, Child child) {
     for (std::size_t j = from; j < until; ++j) {
       const StatementSet& block = blocks_.block[j];
-      if (block.is_subset_of(set) || prune_.outrun(0, (set & blocks_.before[j]) | block, j + 1)) continue;
+      if (block.is_subset_of(set) || !prune_.open_child(0, (set & blocks_.before[j]) | block, j + 1)) continue;
       const StatementSet closed = closer_.extend(frames_[0], set, block);
       if (passes(set, closed, j)) child(closed, j);
     }
@@ -112,7 +112,7 @@ class CloseByOne {
       const StatementSet& block = blocks_.block[j];
       const StatementSet& before = blocks_.before[j];
       if (block.is_subset_of(set) || !(inherited[j] & before).is_subset_of(set)) continue;
-      if (prune_.outrun(depth, (set & before) | block, j + 1)) continue;
+      if (!prune_.open_child(depth, (set & before) | block, j + 1)) continue;
       const StatementSet closed = closer_.extend(frames_[depth], set, block);
       if (passes(set, closed, j)) {
         children.emplace_back(closed, j);
@@ -121,7 +121,7 @@ class CloseByOne {
       }
     }
     for (const auto& [child, j] : children) {
-      if (!prune_.enter(depth + 1, child & blocks_.before[j + 1], j + 1)) continue;
+      prune_.enter_child(depth, j + 1);
       closer_.descend(frames_[depth], child, frames_[depth + 1]);
       explore(child, j + 1, depth + 1);
     }

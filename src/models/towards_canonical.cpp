@@ -10,8 +10,10 @@ TowardsCanonical::TowardsCanonical(const Renamings& renamings, std::size_t depth
     : renamings_(&renamings),
       count_(static_cast<std::size_t>(renamings.statement_count())),
       greatest_preimage_(renamings.size() * count_),
-      open_(depths) {
-  for (auto& open : open_) open.reserve(renamings.size());
+      entered_(depths),
+      children_open_(depths, std::vector<std::vector<std::uint8_t>>(count_)),
+      current_(depths, nullptr) {
+  for (std::size_t j = 1; j < renamings.size(); ++j) all_.push_back(static_cast<std::uint8_t>(j));
   for (std::size_t j = 0; j < renamings.size(); ++j) {
     std::uint8_t greatest = 0;
     for (std::size_t k = 0; k < count_; ++k) {
@@ -60,50 +62,40 @@ TowardsCanonical::Verdict TowardsCanonical::compare(std::size_t renaming, const 
   return greatest_preimage_[renaming * count_ + k] < end ? Verdict::larger_for_good : Verdict::open;
 }
 
-bool TowardsCanonical::enter(std::size_t depth, const StatementSet& prefix, std::size_t end) {
-  std::vector<std::uint8_t>& open = open_[depth];
+bool TowardsCanonical::filter(const std::vector<std::uint8_t>& from, const StatementSet& prefix, std::size_t end,
+                              std::vector<std::uint8_t>& open) const {
   open.clear();
   Held held;
   spread(prefix, held);
-  auto keep = [&](std::size_t j) {
+  for (const std::uint8_t j : from) {
     switch (compare(j, held, end)) {
       case Verdict::outruns:
         return false;
       case Verdict::open:
-        open.push_back(static_cast<std::uint8_t>(j));
+        open.push_back(j);
         break;
       case Verdict::larger_for_good:
         break;
-    }
-    return true;
-  };
-  if (depth == 0) {
-    for (std::size_t j = 1; j < renamings_->size(); ++j) {
-      if (!keep(j)) return false;
-    }
-  } else {
-    for (const std::uint8_t j : open_[depth - 1]) {
-      if (!keep(j)) return false;
     }
   }
   return true;
 }
 
-bool TowardsCanonical::outrun(std::size_t depth, const StatementSet& prefix, std::size_t end) const {
-  if (open_[depth].empty()) return false;
-  Held held;
-  spread(prefix, held);
-  for (const std::uint8_t j : open_[depth]) {
-    if (compare(j, held, end) == Verdict::outruns) return true;
-  }
-  return false;
+bool TowardsCanonical::enter(std::size_t depth, const StatementSet& prefix, std::size_t end) {
+  const std::vector<std::uint8_t>& from = depth == 0 ? all_ : *current_[depth - 1];
+  current_[depth] = &entered_[depth];
+  return filter(from, prefix, end, entered_[depth]);
+}
+
+bool TowardsCanonical::open_child(std::size_t depth, const StatementSet& prefix, std::size_t end) {
+  return filter(*current_[depth], prefix, end, children_open_[depth][end - 1]);
 }
 
 std::size_t TowardsCanonical::symmetries_if_canonical(std::size_t depth, const StatementSet& set) const {
   std::size_t fixing = 1;
   Held held;
   spread(set, held);
-  for (const std::uint8_t j : open_[depth]) {
+  for (const std::uint8_t j : *current_[depth]) {
     switch (compare(j, held, count_)) {
       case Verdict::outruns:
         return 0;

@@ -29,7 +29,8 @@ namespace imset::models {
 struct EverySet {
   explicit EverySet(std::size_t /*depths*/) {}
   bool enter(std::size_t /*depth*/, const StatementSet& /*prefix*/, std::size_t /*end*/) { return true; }
-  bool outrun(std::size_t /*depth*/, const StatementSet& /*prefix*/, std::size_t /*end*/) const { return false; }
+  bool open_child(std::size_t /*depth*/, const StatementSet& /*prefix*/, std::size_t /*end*/) { return true; }
+  void enter_child(std::size_t /*depth*/, std::size_t /*end*/) {}
   std::size_t symmetries_if_canonical(std::size_t /*depth*/, const StatementSet& /*set*/) const { return 1; }
 };
 
@@ -42,8 +43,11 @@ class TowardsCanonical {
   // prefix, the statements before `end`: keeps the renamings still open
   // from those of depth - 1; false if one outruns the prefix.
   bool enter(std::size_t depth, const StatementSet& prefix, std::size_t end);
-  // Whether one of the renamings open at `depth` outruns a child's prefix.
-  bool outrun(std::size_t depth, const StatementSet& prefix, std::size_t end) const;
+  // The same for a child of the node at `depth`, reached through
+  // statement end - 1, before it is closed: its renamings are kept until
+  // enter_child makes it the node at depth + 1.
+  bool open_child(std::size_t depth, const StatementSet& prefix, std::size_t end);
+  void enter_child(std::size_t depth, std::size_t end) { current_[depth + 1] = &children_open_[depth][end - 1]; }
   // 0 if `set`, a set at `depth`, is not canonical, else the renamings
   // fixing it (the identity too).
   std::size_t symmetries_if_canonical(std::size_t depth, const StatementSet& set) const;
@@ -55,13 +59,22 @@ class TowardsCanonical {
   using Held = std::array<std::uint8_t, 128>;
   static void spread(const StatementSet& set, Held& held);
   Verdict compare(std::size_t renaming, const Held& prefix, std::size_t end) const;
+  // The renamings of `from` still open for the prefix; false if one outruns it.
+  bool filter(const std::vector<std::uint8_t>& from, const StatementSet& prefix, std::size_t end,
+              std::vector<std::uint8_t>& open) const;
 
   const Renamings* renamings_;
   std::size_t count_;
   // Per renaming and statement k, the greatest of the statements mapped to
   // 0..k: the image up to k is decided by the statements below that + 1.
   std::vector<std::uint8_t> greatest_preimage_;
-  std::vector<std::vector<std::uint8_t>> open_;  // per depth, by index; n! ≤ 120
+  // Renamings by index (n! ≤ 120): all but the identity; per depth, those
+  // open at a node entered there; per depth and statement, those open at
+  // the child through the statement; and per depth, the node's.
+  std::vector<std::uint8_t> all_;
+  std::vector<std::vector<std::uint8_t>> entered_;
+  std::vector<std::vector<std::vector<std::uint8_t>>> children_open_;
+  std::vector<const std::vector<std::uint8_t>*> current_;
 };
 
 }  // namespace imset::models

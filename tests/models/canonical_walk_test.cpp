@@ -51,8 +51,8 @@ TEST(TowardsCanonical, SymmetriesAreThoseOfTheLeastSetOfTheOrbit) {
       canonical += expected != 0 ? 1 : 0;
       ASSERT_EQ(walk.symmetries_if_canonical(0, set), expected) << "n = " << n << ", trial " << trial;
       ASSERT_EQ(renamings.symmetries_if_canonical(set), expected);
-      // The whole set as a prefix: outrun exactly when it is not the least.
-      ASSERT_EQ(walk.outrun(0, set, static_cast<std::size_t>(count)), expected == 0);
+      // The whole set as a child's prefix: left exactly when it is not the least.
+      ASSERT_EQ(walk.open_child(0, set, static_cast<std::size_t>(count)), expected != 0);
     }
     EXPECT_GT(canonical, 1000U);
     EXPECT_LT(canonical, 2000U);
@@ -76,7 +76,14 @@ TEST(TowardsCanonical, NoPrefixOfACanonicalSetIsLeftAndTheRenamingsKeptStillDeci
     bool left = false;
     std::uniform_int_distribution<int> step(1, 9);
     for (int end = 0; !left; end = std::min(count, end + step(random))) {
-      left = !walk.enter(depth, below(set, end), static_cast<std::size_t>(end));
+      // Entered as a root or a child, as the walk does at its top and below.
+      const auto at = static_cast<std::size_t>(end);
+      if (depth == 0 || trial % 3 == 0) {
+        left = !walk.enter(depth, below(set, end), at);
+      } else {
+        left = !walk.open_child(depth - 1, below(set, end), at);
+        if (!left) walk.enter_child(depth - 1, at);
+      }
       if (!left) ++depth;
       if (end == count) break;
     }
