@@ -197,9 +197,8 @@ void five_variables(const imset::rays::RayIndex& rays, const Settings& settings,
       "shard times, %.3g by the paths' estimate at that rate; estimate from the finished shards %.4g ± %.3g |\n",
       name_of(rules, orbits), canonical_walk ? "" : ", every model walked to (Burnside)", job.shard_count(),
       job.terms().size(), plan, mean, mean - half, mean + half, settings.paths, path_time, p.finished, p.sampled,
-      settings.seconds, rate, orbits ? "orbits" : "models",
-      p.finished < p.sampled ? "more than " : "", p.seconds / 3600, mean / rate / 3600, p.weighted / divisor,
-      1.96 * std::sqrt(p.variance) / divisor);
+      settings.seconds, rate, orbits ? "orbits" : "models", p.finished < p.sampled ? "more than " : "",
+      p.seconds / 3600, mean / rate / 3600, p.weighted / divisor, 1.96 * std::sqrt(p.variance) / divisor);
   std::fflush(stdout);
 }
 

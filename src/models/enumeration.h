@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "models/towards_canonical.h"
 #include "models/statement_set.h"
+#include "models/towards_canonical.h"
 
 namespace imset::models {
 

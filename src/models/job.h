@@ -105,8 +105,7 @@ class Job {
   void plan_shards(std::size_t t);
   // Adds the shard (root, from) of term t, split while its root is small.
   template <typename Closer, typename Prune>
-  void add_shard(const Closer& closer, const Prune& prune, std::size_t t, const StatementSet& root,
-                 std::size_t from);
+  void add_shard(const Closer& closer, const Prune& prune, std::size_t t, const StatementSet& root, std::size_t from);
   // Calls body(closer, prune) with the job's closer and its walk's pruning.
   template <typename Body>
   void with_walk(Body body) const;

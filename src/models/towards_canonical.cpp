@@ -48,8 +48,7 @@ void TowardsCanonical::spread(const StatementSet& set, Held& held) {
   }
 }
 
-TowardsCanonical::Verdict TowardsCanonical::compare(std::size_t renaming, const Held& prefix,
-                                                    std::size_t end) const {
+TowardsCanonical::Verdict TowardsCanonical::compare(std::size_t renaming, const Held& prefix, std::size_t end) const {
   const std::uint8_t* preimage = renamings_->preimages(renaming);
   std::size_t k = 0;
   while (k < end && prefix[k] == prefix[preimage[k]]) ++k;

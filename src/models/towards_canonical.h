@@ -25,13 +25,14 @@
 
 namespace imset::models {
 
-// Every closed set is walked to, each counting once.
+// Every closed set is walked to, each counting once (the walk calls
+// these as it calls TowardsCanonical's).
 struct EverySet {
   explicit EverySet(std::size_t /*depths*/) {}
-  bool enter(std::size_t /*depth*/, const StatementSet& /*prefix*/, std::size_t /*end*/) { return true; }
-  bool open_child(std::size_t /*depth*/, const StatementSet& /*prefix*/, std::size_t /*end*/) { return true; }
-  void enter_child(std::size_t /*depth*/, std::size_t /*end*/) {}
-  std::size_t symmetries_if_canonical(std::size_t /*depth*/, const StatementSet& /*set*/) const { return 1; }
+  static bool enter(std::size_t /*depth*/, const StatementSet& /*prefix*/, std::size_t /*end*/) { return true; }
+  static bool open_child(std::size_t /*depth*/, const StatementSet& /*prefix*/, std::size_t /*end*/) { return true; }
+  static void enter_child(std::size_t /*depth*/, std::size_t /*end*/) {}
+  static std::size_t symmetries_if_canonical(std::size_t /*depth*/, const StatementSet& /*set*/) { return 1; }
 };
 
 class TowardsCanonical {

@@ -164,7 +164,8 @@ TEST(CanonicalWalk, CountsSmallStructuralModelsOverFiveVariablesAsTheSmallClosed
     count_if_closed(StatementSet::of(a));
     for (int b = a + 1; b < count; ++b) {
       count_if_closed(StatementSet::of(a) | StatementSet::of(b));
-      for (int c = b + 1; c < count; ++c) count_if_closed(StatementSet::of(a) | StatementSet::of(b) | StatementSet::of(c));
+      for (int c = b + 1; c < count; ++c)
+        count_if_closed(StatementSet::of(a) | StatementSet::of(b) | StatementSet::of(c));
     }
   }
   ASSERT_GT(models[3], 0U);
