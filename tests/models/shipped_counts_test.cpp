@@ -34,6 +34,12 @@ std::uint64_t total(const Counts& counts) {
 std::unique_ptr<Job> job_of(const CheckpointContents& contents) {
   for (const Rules rules : {Rules::structural, Rules::semigraphoid}) {
     for (const bool orbits : {false, true}) {
+      // Planned only when the header names its kind: planning a
+      // structural count takes seconds under the sanitizers.
+      const std::string kind =
+          std::string(rules == Rules::structural ? "count 5 structural " : "count 5 semigraphoid ") +
+          (orbits ? "orbits " : "all ");
+      if (!contents.key.starts_with(kind)) continue;
       JobSettings settings;
       settings.n = 5;
       settings.rules = rules;
