@@ -75,7 +75,7 @@ class CloseByOne {
   // Makes `root`, reached with blocks from `from` on to add, the walk's
   // top; false if no set below it is to be visited.
   bool enter(const StatementSet& root, std::size_t from) {
-    if (!prune_.enter(0, root & blocks_.before[from], from)) return false;
+    if (!prune_.enter(root & blocks_.before[from], from)) return false;
     closer_.frame_of(root, frames_[0]);
     return true;
   }

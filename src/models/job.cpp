@@ -27,7 +27,7 @@ void with_closer(const std::variant<SemigraphoidCloser, StructuralCloser>& close
   std::visit([&](const auto& c) { body(c); }, closer);
 }
 
-// Knuth's estimate of the size of a term's tree from one random path,
+// Knuth's estimate of a term's count from one random path down its tree,
 // with the child taken with probability in proportion to the square root
 // of 2^(the blocks after its own that it lacks), a bound on its subtree's
 // size: the tree is lopsided (the first blocks' subtrees hold most sets),
@@ -35,7 +35,8 @@ void with_closer(const std::variant<SemigraphoidCloser, StructuralCloser>& close
 // (the square root did best over four variables: the bound itself overweights
 // the first children, uniform chances underweight them, and both leave
 // intervals that miss the count). Unbiased for any chances: each node
-// counts 1 / (the chance of the path to it).
+// counts its weight (weight_of its symmetries) / (the chance of the path
+// to it).
 template <typename Closer, typename Prune, typename Weight>
 double path_estimate(const Closer& closer, const Prune& prune, const Term& term, std::mt19937_64& random,
                      const StatementSet& root, int max_size, const Weight& weight_of) {
@@ -49,7 +50,7 @@ double path_estimate(const Closer& closer, const Prune& prune, const Term& term,
   std::vector<double> weights;
   for (;;) {
     if (!walk.enter(node, from)) return size;
-    size += inverse_chance * static_cast<double>(weight_of(node, walk.root_symmetries(node)));
+    size += inverse_chance * static_cast<double>(weight_of(walk.root_symmetries(node)));
     children.clear();
     walk.children(node, from, term.blocks.size(),
                   [&](const StatementSet& c, std::size_t j) { children.emplace_back(c, j); });
@@ -110,11 +111,15 @@ Job::Job(const JobSettings& settings, const rays::RayIndex* rays)
   for (std::size_t t = 0; t < terms_.size(); ++t) plan_shards(t);
 }
 
+TowardsCanonical Job::towards_canonical() const {
+  return TowardsCanonical(renamings_, static_cast<std::size_t>(statement_count_) + 2);
+}
+
 template <typename Body>
 void Job::with_walk(Body body) const {
   with_closer(closer_, [&](const auto& closer) {
     if (canonical_walk_) {
-      body(closer, TowardsCanonical(renamings_, static_cast<std::size_t>(statement_count_) + 2));
+      body(closer, towards_canonical());
     } else {
       body(closer, EverySet(0));
     }
@@ -202,17 +207,19 @@ void Job::for_each_model(const std::function<void(const StatementSet&)>& visit) 
   if (root_.size() > settings_.max_size) return;
   const Term& term = terms_[0];
   // Every model is listed one by one, so the canonical walk serves only
-  // up to renaming.
+  // up to renaming; there the symmetries say which models are canonical.
   const bool orbits = settings_.up_to_renaming;
   with_closer(closer_, [&](const auto& closer) {
-    auto each = [&](const StatementSet& model, std::size_t symmetries) {
-      if (symmetries != 0 && (!orbits || renamings_.canonical(model))) visit(model);
-    };
     if (orbits && canonical_walk_) {
-      CloseByOne walk(closer, term.blocks, settings_.max_size, each,
-                      TowardsCanonical(renamings_, static_cast<std::size_t>(statement_count_) + 2));
+      auto each = [&](const StatementSet& model, std::size_t symmetries) {
+        if (symmetries != 0) visit(model);
+      };
+      CloseByOne walk(closer, term.blocks, settings_.max_size, each, towards_canonical());
       walk.walk(root_, 0, term.blocks.size());
     } else {
+      auto each = [&](const StatementSet& model, std::size_t) {
+        if (!orbits || renamings_.canonical(model)) visit(model);
+      };
       CloseByOne walk(closer, term.blocks, settings_.max_size, each);
       walk.walk(root_, 0, term.blocks.size());
     }
@@ -224,7 +231,7 @@ double Job::sample(std::mt19937_64& random) const {
   if (root_.size() > settings_.max_size) return 0;
   for (const Term& term : terms_) {
     with_walk([&](const auto& closer, const auto& prune) {
-      auto weight = [&](const StatementSet&, std::size_t symmetries) { return weight_of(symmetries, term); };
+      auto weight = [&](std::size_t symmetries) { return weight_of(symmetries, term); };
       total += path_estimate(closer, prune, term, random, root_, settings_.max_size, weight);
     });
   }

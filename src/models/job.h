@@ -7,9 +7,9 @@
 // one model in n! of those there are. Models holding given statements are
 // not closed under renaming; they are walked to one by one.
 //
-// The second way, every model walked to: up to renaming the count is Burnside's: the orbits are the average over
-// the n! renamings of the models each one fixes, and renamings of one
-// cycle type fix equally many. So the count has one *term* per class of
+// The second way, every model walked to: up to renaming the count is
+// Burnside's, the orbits the average over the n! renamings of the models
+// each one fixes, and renamings of one cycle type fix equally many. So the count has one *term* per class of
 // renamings, its class size times the models its representative fixes,
 // and the sum is divided by n!. The identity's term is the plain count.
 //
@@ -106,6 +106,7 @@ class Job {
   // Adds the shard (root, from) of term t, split while its root is small.
   template <typename Closer, typename Prune>
   void add_shard(const Closer& closer, const Prune& prune, std::size_t t, const StatementSet& root, std::size_t from);
+  TowardsCanonical towards_canonical() const;
   // Calls body(closer, prune) with the job's closer and its walk's pruning.
   template <typename Body>
   void with_walk(Body body) const;

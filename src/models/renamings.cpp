@@ -79,18 +79,10 @@ StatementSet Renamings::image(std::size_t j, const StatementSet& set) const {
 
 std::size_t Renamings::symmetries_if_canonical(const StatementSet& set) const {
   std::size_t fixing = 1;
-  const auto count = static_cast<int>(statement_count_);
   for (std::size_t j = 1; j < permutations_.size(); ++j) {
-    const std::uint8_t* preimage = &preimages_[j * statement_count_];
-    int k = 0;
-    for (; k < count; ++k) {
-      const bool held = set.contains(k);
-      if (held != set.contains(preimage[k])) {
-        if (!held) return 0;  // the image holds k first: it is smaller
-        break;
-      }
-    }
-    if (k == count) ++fixing;
+    const StatementSet renamed = image(j, set);
+    if (renamed < set) return 0;
+    fixing += renamed == set ? 1 : 0;
   }
   return fixing;
 }

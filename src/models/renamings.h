@@ -29,7 +29,8 @@ class Renamings {
   // The least set of the orbit.
   StatementSet canonical_form(const StatementSet& set) const;
   // 0 if `set` is not canonical, else how many renamings fix it (its
-  // orbit has n!/that many sets).
+  // orbit has n!/that many sets): every image made and compared, the plain
+  // way beside the canonical walk's (TowardsCanonical).
   std::size_t symmetries_if_canonical(const StatementSet& set) const;
   // For renaming j, the statement mapped to each statement k.
   const std::uint8_t* preimages(std::size_t j) const { return &preimages_[j * statement_count_]; }
@@ -40,9 +41,9 @@ class Renamings {
   std::vector<std::array<std::uint8_t, max_variables>> permutations_;
   std::vector<std::uint8_t> images_;
   // The statement each renaming maps to statement k: a set's image holds
-  // k when the set holds preimages_[j * count + k]. Comparing a set with
-  // its image statement by statement stops at the first difference,
-  // usually within a few statements.
+  // k when the set holds preimages_[j * count + k], so the canonical walk
+  // compares a set with its image statement by statement and stops at the
+  // first difference, usually within a few statements.
   std::vector<std::uint8_t> preimages_;
   // Per renaming and byte of the 128 bits, the image of each byte value:
   // 16 lookups rename a set.

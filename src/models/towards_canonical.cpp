@@ -10,7 +10,6 @@ TowardsCanonical::TowardsCanonical(const Renamings& renamings, std::size_t depth
     : renamings_(&renamings),
       count_(static_cast<std::size_t>(renamings.statement_count())),
       greatest_preimage_(renamings.size() * count_),
-      entered_(depths),
       children_open_(depths, std::vector<std::vector<std::uint8_t>>(count_)),
       current_(depths, nullptr) {
   for (std::size_t j = 1; j < renamings.size(); ++j) all_.push_back(static_cast<std::uint8_t>(j));
@@ -80,10 +79,9 @@ bool TowardsCanonical::filter(const std::vector<std::uint8_t>& from, const State
   return true;
 }
 
-bool TowardsCanonical::enter(std::size_t depth, const StatementSet& prefix, std::size_t end) {
-  const std::vector<std::uint8_t>& from = depth == 0 ? all_ : *current_[depth - 1];
-  current_[depth] = &entered_[depth];
-  return filter(from, prefix, end, entered_[depth]);
+bool TowardsCanonical::enter(const StatementSet& prefix, std::size_t end) {
+  current_[0] = &root_open_;
+  return filter(all_, prefix, end, root_open_);
 }
 
 bool TowardsCanonical::open_child(std::size_t depth, const StatementSet& prefix, std::size_t end) {

@@ -29,7 +29,7 @@ namespace imset::models {
 // these as it calls TowardsCanonical's).
 struct EverySet {
   explicit EverySet(std::size_t /*depths*/) {}
-  static bool enter(std::size_t /*depth*/, const StatementSet& /*prefix*/, std::size_t /*end*/) { return true; }
+  static bool enter(const StatementSet& /*prefix*/, std::size_t /*end*/) { return true; }
   static bool open_child(std::size_t /*depth*/, const StatementSet& /*prefix*/, std::size_t /*end*/) { return true; }
   static void enter_child(std::size_t /*depth*/, std::size_t /*end*/) {}
   static std::size_t symmetries_if_canonical(std::size_t /*depth*/, const StatementSet& /*set*/) { return 1; }
@@ -40,10 +40,9 @@ class TowardsCanonical {
   // For walks of at most `depths` levels over single statements.
   TowardsCanonical(const Renamings& renamings, std::size_t depths);
 
-  // The node at `depth` (0: the walk's root, all renamings open) with its
-  // prefix, the statements before `end`: keeps the renamings still open
-  // from those of depth - 1; false if one outruns the prefix.
-  bool enter(std::size_t depth, const StatementSet& prefix, std::size_t end);
+  // The walk's root (depth 0) with its prefix, the statements before
+  // `end`: keeps the renamings still open; false if one outruns the prefix.
+  bool enter(const StatementSet& prefix, std::size_t end);
   // The same for a child of the node at `depth`, reached through
   // statement end - 1, before it is closed: its renamings are kept until
   // enter_child makes it the node at depth + 1.
@@ -69,11 +68,11 @@ class TowardsCanonical {
   // Per renaming and statement k, the greatest of the statements mapped to
   // 0..k: the image up to k is decided by the statements below that + 1.
   std::vector<std::uint8_t> greatest_preimage_;
-  // Renamings by index (n! ≤ 120): all but the identity; per depth, those
-  // open at a node entered there; per depth and statement, those open at
-  // the child through the statement; and per depth, the node's.
+  // Renamings by index (n! ≤ 120): all but the identity; those open at
+  // the root; per depth and statement, those open at the child through the
+  // statement; and per depth, the node's.
   std::vector<std::uint8_t> all_;
-  std::vector<std::vector<std::uint8_t>> entered_;
+  std::vector<std::uint8_t> root_open_;
   std::vector<std::vector<std::vector<std::uint8_t>>> children_open_;
   std::vector<const std::vector<std::uint8_t>*> current_;
 };
