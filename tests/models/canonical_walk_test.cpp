@@ -17,8 +17,11 @@
 namespace imset::models {
 namespace {
 
+using testing::make_job;
 using testing::random_set;
+using testing::sharded_count;
 using testing::shipped_rays;
+using testing::trimmed;
 
 // The renamings fixing `set` if it is the least of its orbit, else 0: every
 // image made and compared whole.
@@ -40,7 +43,7 @@ TEST(TowardsCanonical, SymmetriesAreThoseOfTheLeastSetOfTheOrbit) {
     const Renamings renamings(n);
     const int count = renamings.statement_count();
     TowardsCanonical walk(renamings, 2);
-    ASSERT_TRUE(walk.enter(0, StatementSet{}, 0));
+    ASSERT_TRUE(walk.enter(StatementSet{}, 0));
     std::size_t canonical = 0;
     for (int trial = 0; trial < 2000; ++trial) {
       // Half of them the least of their orbits, a third of those symmetric.
@@ -76,15 +79,19 @@ TEST(TowardsCanonical, NoPrefixOfACanonicalSetIsLeftAndTheRenamingsKeptStillDeci
     bool left = false;
     std::uniform_int_distribution<int> step(1, 9);
     for (int end = 0; !left; end = std::min(count, end + step(random))) {
-      // Entered as a root or a child, as the walk does at its top and below.
+      // Each prefix entered as the walk's root (as a shard starts), or as
+      // a child of the last, as the walk goes down.
       const auto at = static_cast<std::size_t>(end);
       if (depth == 0 || trial % 3 == 0) {
-        left = !walk.enter(depth, below(set, end), at);
+        left = !walk.enter(below(set, end), at);
+        if (!left) depth = 1;
       } else {
         left = !walk.open_child(depth - 1, below(set, end), at);
-        if (!left) walk.enter_child(depth - 1, at);
+        if (!left) {
+          walk.enter_child(depth - 1, at);
+          ++depth;
+        }
       }
-      if (!left) ++depth;
       if (end == count) break;
     }
     if (expected != 0) {
@@ -96,23 +103,7 @@ TEST(TowardsCanonical, NoPrefixOfACanonicalSetIsLeftAndTheRenamingsKeptStillDeci
   }
 }
 
-Job make(int n, Rules rules, bool up_to_renaming, bool canonical_walk, int max_size) {
-  JobSettings settings;
-  settings.n = n;
-  settings.rules = rules;
-  settings.up_to_renaming = up_to_renaming;
-  settings.max_size = max_size;
-  settings.canonical_walk = canonical_walk;
-  return Job(settings, &shipped_rays());
-}
-
-Counts by_size(const Job& job) {
-  Counts weighted;
-  for (std::size_t s = 0; s < job.shard_count(); ++s) add_counts(weighted, job.run_shard(s));
-  Counts counts = finish_counts(weighted, job.divisor());
-  while (!counts.empty() && counts.back() == 0) counts.pop_back();
-  return counts;
-}
+Counts by_size(const Job& job) { return trimmed(sharded_count(job)); }
 
 TEST(CanonicalWalk, CountsBySizeAsEveryModelWalkedTo) {
   // Over four variables whole, both kinds, all and up to renaming.
@@ -120,8 +111,8 @@ TEST(CanonicalWalk, CountsBySizeAsEveryModelWalkedTo) {
     for (const bool orbits : {false, true}) {
       SCOPED_TRACE(::testing::Message() << (rules == Rules::structural ? "structural" : "semigraphoid")
                                         << (orbits ? " up to renaming" : ""));
-      const Job canonical = make(4, rules, orbits, true, 24);
-      const Job every = make(4, rules, orbits, false, 24);
+      const Job canonical = make_job(4, rules, orbits, 24, true);
+      const Job every = make_job(4, rules, orbits, 24, false);
       ASSERT_TRUE(canonical.canonical_walk());
       ASSERT_FALSE(every.canonical_walk());
       EXPECT_EQ(canonical.divisor(), 1U);
@@ -136,9 +127,9 @@ TEST(CanonicalWalk, CountsSmallSemigraphoidsOverFiveVariablesAsEveryModelWalkedT
   // The models of at most four statements: a million, where every kind of
   // symmetry occurs; up to renaming against Burnside's sum.
   for (const bool orbits : {false, true}) {
-    const Counts expected = by_size(make(5, Rules::semigraphoid, orbits, false, 4));
+    const Counts expected = by_size(make_job(5, Rules::semigraphoid, orbits, 4, false));
     ASSERT_EQ(expected.size(), 5U);
-    EXPECT_EQ(by_size(make(5, Rules::semigraphoid, orbits, true, 4)), expected);
+    EXPECT_EQ(by_size(make_job(5, Rules::semigraphoid, orbits, 4, true)), expected);
   }
 }
 
@@ -169,19 +160,19 @@ TEST(CanonicalWalk, CountsSmallStructuralModelsOverFiveVariablesAsTheSmallClosed
     }
   }
   ASSERT_GT(models[3], 0U);
-  EXPECT_EQ(by_size(make(5, Rules::structural, false, true, 3)), models);
-  EXPECT_EQ(by_size(make(5, Rules::structural, true, true, 3)), orbits);
+  EXPECT_EQ(by_size(make_job(5, Rules::structural, false, 3, true)), models);
+  EXPECT_EQ(by_size(make_job(5, Rules::structural, true, 3, true)), orbits);
 }
 
 TEST(CanonicalWalk, ListsTheLeastModelOfEveryOrbit) {
   for (const Rules rules : {Rules::structural, Rules::semigraphoid}) {
     const Renamings renamings(4);
     std::set<StatementSet> least;
-    make(4, rules, false, true, 24).for_each_model([&](const StatementSet& m) {
+    make_job(4, rules, false, 24, true).for_each_model([&](const StatementSet& m) {
       least.insert(renamings.canonical_form(m));
     });
     std::vector<StatementSet> listed;
-    make(4, rules, true, true, 24).for_each_model([&](const StatementSet& m) { listed.push_back(m); });
+    make_job(4, rules, true, 24, true).for_each_model([&](const StatementSet& m) { listed.push_back(m); });
     EXPECT_EQ(std::set<StatementSet>(listed.begin(), listed.end()), least);
     EXPECT_EQ(listed.size(), least.size());
   }

@@ -22,35 +22,16 @@
 namespace imset::models {
 namespace {
 
+using testing::make_job;
 using testing::random_set;
+using testing::sharded_count;
 using testing::shipped_rays;
-
-std::uint64_t total(const Counts& counts) {
-  std::uint64_t sum = 0;
-  for (const std::uint64_t c : counts) sum += c;
-  return sum;
-}
-
-// Every shard run and added up, as the program does.
-Counts sharded_count(const Job& job) {
-  Counts weighted;
-  for (std::size_t s = 0; s < job.shard_count(); ++s) add_counts(weighted, job.run_shard(s));
-  return finish_counts(weighted, job.divisor());
-}
+using testing::total;
 
 std::vector<StatementSet> listed(const Job& job) {
   std::vector<StatementSet> models;
   job.for_each_model([&](const StatementSet& m) { models.push_back(m); });
   return models;
-}
-
-Job make(int n, Rules rules, bool up_to_renaming, int max_size = 80) {
-  JobSettings settings;
-  settings.n = n;
-  settings.rules = rules;
-  settings.up_to_renaming = up_to_renaming;
-  settings.max_size = max_size;
-  return Job(settings, &shipped_rays());
 }
 
 struct Published {
@@ -69,8 +50,8 @@ TEST(Counts, PublishedNumbersBothKindsWithAndWithoutRenaming) {
   for (const Published& p : published) {
     SCOPED_TRACE(::testing::Message() << "n = " << p.n
                                       << (p.rules == Rules::structural ? " structural" : " semigraphoid"));
-    const Job all = make(p.n, p.rules, false);
-    const Job orbits = make(p.n, p.rules, true);
+    const Job all = make_job(p.n, p.rules, false);
+    const Job orbits = make_job(p.n, p.rules, true);
     EXPECT_EQ(total(sharded_count(all)), p.models);
     EXPECT_EQ(listed(all).size(), p.models);
     EXPECT_EQ(total(sharded_count(orbits)), p.orbits);
@@ -119,7 +100,7 @@ std::set<StatementSet> semigraphoids_by_rules_engine(int n) {
 }
 
 TEST(Lists, SemigraphoidsOverFourVariablesAreTheRulesEnginesClosedSets) {
-  const auto models = listed(make(4, Rules::semigraphoid, false));
+  const auto models = listed(make_job(4, Rules::semigraphoid, false));
   const std::set<StatementSet> distinct(models.begin(), models.end());
   EXPECT_EQ(distinct.size(), models.size());
   EXPECT_EQ(distinct, semigraphoids_by_rules_engine(4));
@@ -137,7 +118,7 @@ TEST(Lists, StructuralModelsOverFourVariablesAreClosedAndTheClosuresAreListed) {
     return rows;
   };
   const RowSet within_four = rows_of(StatementSet::first(ground.elementary_count()));
-  const auto models = listed(make(4, Rules::structural, false));
+  const auto models = listed(make_job(4, Rules::structural, false));
   const std::set<StatementSet> distinct(models.begin(), models.end());
   ASSERT_EQ(distinct.size(), models.size());
   // A sample of the models: each is what the rays engine closes it to.
@@ -179,7 +160,7 @@ TEST(Counts, SmallSemigraphoidsOverFiveVariablesAreTheSmallClosedSets) {
         count_if_closed({ground.elementary(a), ground.elementary(b), ground.elementary(c)});
     }
   }
-  Counts counted = sharded_count(make(5, Rules::semigraphoid, false, 3));
+  Counts counted = sharded_count(make_job(5, Rules::semigraphoid, false, 3));
   counted.resize(4);
   EXPECT_EQ(counted, expected);
 }
@@ -191,7 +172,7 @@ TEST(Counts, ContainingCountsTheModelsHoldingTheStatements) {
   settings.containing = StatementSet::of(0) | StatementSet::of(5);
   const Job holding(settings, &shipped_rays());
   std::uint64_t expected = 0;
-  for (const StatementSet& m : listed(make(4, Rules::structural, false)))
+  for (const StatementSet& m : listed(make_job(4, Rules::structural, false)))
     expected += settings.containing.is_subset_of(m) ? 1 : 0;
   EXPECT_EQ(total(sharded_count(holding)), expected);
   EXPECT_EQ(listed(holding).size(), expected);
@@ -200,8 +181,8 @@ TEST(Counts, ContainingCountsTheModelsHoldingTheStatements) {
 TEST(Estimates, AverageNearTheCountAndCountExactlyWhenTheTreeIsAPath) {
   // Over two variables each path is the whole tree: every sample is exact.
   std::mt19937_64 random(37);
-  EXPECT_EQ(make(2, Rules::semigraphoid, false).sample(random), 2.0);
-  EXPECT_EQ(make(2, Rules::structural, true).sample(random), 2.0);
+  EXPECT_EQ(make_job(2, Rules::semigraphoid, false).sample(random), 2.0);
+  EXPECT_EQ(make_job(2, Rules::structural, true).sample(random), 2.0);
 }
 
 }  // namespace

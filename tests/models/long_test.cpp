@@ -15,15 +15,8 @@
 namespace imset::models {
 namespace {
 
+using testing::make_job;
 using testing::shipped_rays;
-
-Job make(int n, Rules rules, bool up_to_renaming) {
-  JobSettings settings;
-  settings.n = n;
-  settings.rules = rules;
-  settings.up_to_renaming = up_to_renaming;
-  return Job(settings, &shipped_rays());
-}
 
 // The estimate and its interval from `samples` paths.
 std::pair<double, double> estimate(const Job& job, std::uint64_t seed, int samples) {
@@ -48,8 +41,8 @@ TEST(Estimates, IntervalsHoldThePublishedCounts) {
     double orbits;
   };
   for (const Published p : {Published{Rules::structural, 22108, 1285}, Published{Rules::semigraphoid, 26424, 1512}}) {
-    const Job all = make(4, p.rules, false);
-    const Job orbits = make(4, p.rules, true);
+    const Job all = make_job(4, p.rules, false);
+    const Job orbits = make_job(4, p.rules, true);
     int held = 0;
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
       const auto [mean, half] = estimate(all, seed, 1000);

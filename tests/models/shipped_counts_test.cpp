@@ -17,18 +17,9 @@
 namespace imset::models {
 namespace {
 
-using testing::shipped_rays;
-
-Counts trimmed(Counts counts) {
-  while (!counts.empty() && counts.back() == 0) counts.pop_back();
-  return counts;
-}
-
-std::uint64_t total(const Counts& counts) {
-  std::uint64_t sum = 0;
-  for (const std::uint64_t c : counts) sum += c;
-  return sum;
-}
+using testing::make_job;
+using testing::total;
+using testing::trimmed;
 
 // The count over five variables whose header the checkpoint has.
 std::unique_ptr<Job> job_of(const CheckpointContents& contents) {
@@ -40,11 +31,7 @@ std::unique_ptr<Job> job_of(const CheckpointContents& contents) {
           std::string(rules == Rules::structural ? "count 5 structural " : "count 5 semigraphoid ") +
           (orbits ? "orbits " : "all ");
       if (!contents.key.starts_with(kind)) continue;
-      JobSettings settings;
-      settings.n = 5;
-      settings.rules = rules;
-      settings.up_to_renaming = orbits;
-      auto job = std::make_unique<Job>(settings, &shipped_rays());
+      auto job = std::make_unique<Job>(make_job(5, rules, orbits));
       if (job_key(*job) == contents.key) return job;
     }
   }
