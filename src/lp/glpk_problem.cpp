@@ -23,6 +23,22 @@ BasisStatus basis_status(int status) {
   }
 }
 
+int glpk_status(BasisStatus status) {
+  switch (status) {
+    case BasisStatus::basic:
+      return GLP_BS;
+    case BasisStatus::at_lower:
+      return GLP_NL;
+    case BasisStatus::at_upper:
+      return GLP_NU;
+    case BasisStatus::free:
+      return GLP_NF;
+    case BasisStatus::fixed:
+      return GLP_NS;
+  }
+  return GLP_NS;
+}
+
 }  // namespace
 
 struct GlpkProblem::Parts {
@@ -142,6 +158,8 @@ bool GlpkProblem::exact_simplex() {
   return glp_exact(parts_->problem, &parts_->last) == 0 && glp_get_status(parts_->problem) == GLP_OPT;
 }
 
+long GlpkProblem::pivots() const { return glp_get_it_cnt(parts_->problem); }
+
 double GlpkProblem::objective_value() const { return glp_get_obj_val(parts_->problem); }
 
 double GlpkProblem::column_value(int column) const { return glp_get_col_prim(parts_->problem, column); }
@@ -151,6 +169,14 @@ double GlpkProblem::row_dual(int row) const { return glp_get_row_dual(parts_->pr
 double GlpkProblem::column_dual(int column) const { return glp_get_col_dual(parts_->problem, column); }
 
 BasisStatus GlpkProblem::row_status(int row) const { return basis_status(glp_get_row_stat(parts_->problem, row)); }
+
+void GlpkProblem::set_row_status(int row, BasisStatus status) {
+  glp_set_row_stat(parts_->problem, row, glpk_status(status));
+}
+
+void GlpkProblem::set_column_status(int column, BasisStatus status) {
+  glp_set_col_stat(parts_->problem, column, glpk_status(status));
+}
 
 BasisStatus GlpkProblem::column_status(int column) const {
   return basis_status(glp_get_col_stat(parts_->problem, column));

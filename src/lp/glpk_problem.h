@@ -65,12 +65,18 @@ class GlpkProblem {
   // run's parameters; whether it reached an optimum.
   bool exact_simplex();
 
+  // Simplex pivots made on this problem so far, every run together.
+  long pivots() const;
   double objective_value() const;
   double column_value(int column) const;
   double row_dual(int row) const;
   double column_dual(int column) const;
   BasisStatus row_status(int row) const;
   BasisStatus column_status(int column) const;
+  // A basis set by hand (one found by another solver); the simplex checks
+  // it, and gives up one it cannot factorise for the standard basis.
+  void set_row_status(int row, BasisStatus status);
+  void set_column_status(int column, BasisStatus status);
 
   // CPLEX LP format, without GLPK's line on the terminal.
   void write_cplex_lp(const char* path) const;
