@@ -346,14 +346,27 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
   }
   if (plan && plan->share >= 2 && plan->share < 4 && decided_over_orbits(n, form, given, *plan, deadline, out))
     return out;
+  const long lps = out.lps;
+  out = decide_by_whole_lp(n, form, given, deadline, {minimise, settings.dual_simplex});
+  out.lps += lps;
+  out.solve_seconds = lp::seconds_since(start) - out.minimise_seconds;
+  return out;
+}
+
+ShannonOutcome decide_by_whole_lp(int n, const trust::Form& form, std::span<const trust::Given> given,
+                                  const lp::Deadline& deadline, WholeLpSettings settings) {
+  const lp::Clock::time_point start = lp::Clock::now();
+  ShannonOutcome out;
+  out.lps = 1;
   ShannonLp lp(n, form, given, every_subset(n));
-  ++out.lps;
-  if (!lp.solve(deadline)) return out;
+  const bool started = settings.dual_simplex && n >= dual_simplex_from && lp.solve_from_dual_simplex(deadline);
+  if (!started && !lp.solve(deadline)) return out;
+  out.dual_simplex = started;
   if (!answer_from_optimum(lp, form, out)) out.verdict = ShannonOutcome::Verdict::undecided;
   out.solve_seconds = lp::seconds_since(start);
   if (out.verdict != ShannonOutcome::Verdict::proved) return out;
   out.forms_before_minimising = out.proof.elementary.size();
-  if (minimise) shorten(n, form, given, deadline, out);
+  if (settings.minimise) shorten(n, form, given, deadline, out);
   return out;
 }
 

@@ -39,6 +39,7 @@ struct ShannonOutcome {
   bool identity = false;             // proved by the equalities alone, before any LP (elimination.h)
   std::size_t eliminated = 0;        // rows the equalities took out of the LP that answered (elimination.h)
   bool seeded = false;               // refuted by a uniform matroid before any LP (shannon_seeds.h)
+  bool dual_simplex = false;         // the whole LP started from CLP's optimal basis (decide_by_whole_lp)
   long lps = 0;                      // LPs built: each is re-solved as its columns grow
   double solve_seconds = 0;          // the deciding LP and its exact reading
   double minimise_seconds = 0;       // the sparse proof's LP and its reading
@@ -49,6 +50,7 @@ struct ShannonSettings {
   bool symmetry = true;            // the LP over the orbits of the renamings found (symmetry.h)
   bool eliminate = true;           // the equalities eliminated first (elimination.h)
   std::vector<Renaming> declared;  // renamings the question is known to keep, beside those found
+  bool dual_simplex = true;        // the whole LP over many variables started from CLP's (decide_by_whole_lp)
 };
 
 // Whether form >= 0 on the polymatroids over n variables (1 to 20) that
@@ -59,8 +61,20 @@ ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const tr
                               const lp::Deadline& deadline, const ShannonSettings& settings);
 inline ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<const trust::Given> given,
                                      const lp::Deadline& deadline, bool minimise) {
-  return decide_shannon(n, form, given, deadline, ShannonSettings{minimise, true, true, {}});
+  return decide_shannon(n, form, given, deadline, ShannonSettings{minimise, true, true, {}, true});
 }
+
+// The whole LP alone, every subset a row and every form a column, as
+// decide_shannon solves it last: from CLP's optimal basis when
+// `dual_simplex` and n >= dual_simplex_from (shannon_lp.h), else by GLPK's
+// column generation alone; its answer checked as every answer is.
+inline constexpr int dual_simplex_from = 8;
+struct WholeLpSettings {
+  bool minimise = true;
+  bool dual_simplex = true;
+};
+ShannonOutcome decide_by_whole_lp(int n, const trust::Form& form, std::span<const trust::Given> given,
+                                  const lp::Deadline& deadline, WholeLpSettings settings);
 
 // The LP decide_shannon solves, in CPLEX LP format (for comparing with
 // glpsol).

@@ -129,10 +129,7 @@ std::vector<int> ShannonLp::priced_out() const {
   for (std::size_t e = 0; e < forms_.size(); ++e) {
     if (is_taken_[e] != 0) continue;
     const trust::ElementaryForm& f = forms_[e];
-    if (row_of_[f.i | f.j | f.k] == 0 || row_of_[f.i | f.k] == 0 || (f.mutual() && row_of_[f.j | f.k] == 0) ||
-        (f.k != 0 && row_of_[f.k] == 0)) {
-      continue;  // not within the rows
-    }
+    if (!within_rows(f)) continue;
     double value = y[f.i | f.k] - y[f.k];
     if (f.mutual()) value += y[f.j | f.k] - y[f.i | f.j | f.k];
     const double reduced = cost - value;

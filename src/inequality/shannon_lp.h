@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "lp/clp_problem.h"
 #include "lp/deadline.h"
 #include "lp/glpk_problem.h"
 #include "trust/check.h"
@@ -76,6 +77,14 @@ class ShannonLp {
   // Solves, adding the forms the duals price out, until none does and no
   // artificial is left; whether it reached that optimum.
   bool solve(const lp::Deadline& deadline);
+  // The same optimum reached from the whole LP solved first by CLP's dual
+  // simplex (lp/clp_problem.h): its basic forms become columns and its
+  // basis GLPK's, then solve() confirms the optimum, or pivots on from it,
+  // and the answer is read from GLPK as always. False where CLP is not
+  // built in or misses the optimum (the LP is then as it was, nothing
+  // taken) or where solve() fails. Over twelve variables about 2 s, where
+  // solve() alone takes 40 s.
+  bool solve_from_dual_simplex(const lp::Deadline& deadline);
   // With t held at 0, the proof's Σ z minimised instead.
   void minimise_forms();
   // The whole LP as first stated: every form a column, no artificials.
@@ -95,6 +104,13 @@ class ShannonLp {
   // The forms not yet taken whose reduced cost is positive, most attractive first.
   std::vector<int> priced_out() const;
   bool artificial_left() const;
+  bool within_rows(const trust::ElementaryForm& f) const {
+    return row_of_[f.i | f.j | f.k] != 0 && row_of_[f.i | f.k] != 0 && (!f.mutual() || row_of_[f.j | f.k] != 0) &&
+           (f.k == 0 || row_of_[f.k] != 0);
+  }
+  // The LP for CLP: t, the constraints, then `forms` (indices into forms_);
+  // minimising t, no artificials.
+  lp::ClpLp whole_lp(const std::vector<int>& forms) const;
 
   int n_;
   std::vector<trust::ElementaryForm> forms_;

@@ -8,46 +8,12 @@
 #include <random>
 
 #include "inequality/shannon.h"
-#include "support/referee.h"
+#include "support/outcome_referee.h"
 
 namespace {
 
 using namespace imset;
 namespace referee = imset::testing;
-
-std::string digits(ci::Mask set) {
-  std::string text;
-  for (int v = 0; set != 0; ++v, set >>= 1) {
-    if ((set & 1U) != 0) text += static_cast<char>('0' + v);
-  }
-  return text;
-}
-
-// The referee's name of an elementary form, "I(0;1|23)" or "H(0|123)".
-// (Appended piece by piece: GCC 12 at -O3 warns falsely about a literal +
-// std::string, -Wrestrict, GCC bug 105329.)
-std::string name_of(const trust::ElementaryForm& f) {
-  std::string name = f.mutual() ? "I(" : "H(";
-  name += digits(f.i);
-  if (f.mutual()) {
-    name += ';';
-    name += digits(f.j);
-  }
-  if (!f.mutual() || f.k != 0) {
-    name += '|';
-    name += digits(f.k);
-  }
-  name += ')';
-  return name;
-}
-
-nlohmann::json certificate_of(const trust::ShannonProof& proof) {
-  nlohmann::json elementary = nlohmann::json::array();
-  for (const auto& [f, z] : proof.elementary) elementary.push_back({name_of(f), z.get_str()});
-  nlohmann::json given = nlohmann::json::array();
-  for (const auto& [k, mu] : proof.given) given.push_back({k, mu.get_str()});
-  return {{"sign", 1}, {"scale", proof.scale.get_str()}, {"elementary", elementary}, {"constraints", given}};
-}
 
 struct Drawn {
   referee::Form form;  // the referee's, over 2^n subsets
@@ -105,15 +71,8 @@ TEST(Elimination, AgreesWithTheWholeLpOnRandomConstrainedQuestions) {
     const auto b = inequality::decide_shannon(n, e.engine, given, std::nullopt, without);
     ASSERT_EQ(a.verdict, b.verdict);
     ASSERT_NE(a.verdict, inequality::ShannonOutcome::Verdict::undecided);
-    for (const auto* outcome : {&a, &b}) {
-      if (outcome->verdict == inequality::ShannonOutcome::Verdict::proved) {
-        EXPECT_TRUE(referee::proof_holds(certificate_of(outcome->proof), n, e.form, constraints));
-      } else {
-        nlohmann::json entropy = nlohmann::json::array();
-        for (const lp::Integer& v : outcome->counterexample) entropy.push_back(v.get_str());
-        EXPECT_TRUE(referee::counterexample_holds(entropy, n, e.form, constraints, false));
-      }
-    }
+    EXPECT_TRUE(referee::outcome_holds(a, n, e.form, constraints));
+    EXPECT_TRUE(referee::outcome_holds(b, n, e.form, constraints));
     EXPECT_EQ(b.eliminated, 0U);
     identities += a.identity ? 1 : 0;
     eliminated += a.eliminated > 0 && !a.identity ? 1 : 0;
