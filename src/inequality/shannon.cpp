@@ -359,7 +359,7 @@ ShannonOutcome decide_by_whole_lp(int n, const trust::Form& form, std::span<cons
   ShannonOutcome out;
   out.lps = 1;
   ShannonLp lp(n, form, given, every_subset(n));
-  const bool started = settings.dual_simplex && n >= dual_simplex_from && lp.solve_from_dual_simplex(deadline);
+  const bool started = settings.dual_simplex && n >= settings.from && lp.solve_from_dual_simplex(deadline);
   if (!started && !lp.solve(deadline)) return out;
   out.dual_simplex = started;
   if (!answer_from_optimum(lp, form, out)) out.verdict = ShannonOutcome::Verdict::undecided;

@@ -66,12 +66,15 @@ inline ShannonOutcome decide_shannon(int n, const trust::Form& form, std::span<c
 
 // The whole LP alone, every subset a row and every form a column, as
 // decide_shannon solves it last: from CLP's optimal basis when
-// `dual_simplex` and n >= dual_simplex_from (shannon_lp.h), else by GLPK's
-// column generation alone; its answer checked as every answer is.
-inline constexpr int dual_simplex_from = 8;
+// `dual_simplex` and n >= `from` (shannon_lp.h), else by GLPK's column
+// generation alone; its answer checked as every answer is. At ten variables
+// GLPK alone is the faster (1.1 s against 1.4 s), at twelve ten times the
+// slower (43 s against 4.5 s; inequality_bench).
+inline constexpr int dual_simplex_from = 11;
 struct WholeLpSettings {
   bool minimise = true;
   bool dual_simplex = true;
+  int from = dual_simplex_from;
 };
 ShannonOutcome decide_by_whole_lp(int n, const trust::Form& form, std::span<const trust::Given> given,
                                   const lp::Deadline& deadline, WholeLpSettings settings);

@@ -19,7 +19,8 @@ namespace {
 using namespace imset;
 namespace referee = imset::testing;
 
-constexpr int n = inequality::dual_simplex_from;
+// Below where the engine starts from CLP's basis, so that GLPK alone is quick.
+constexpr int n = 8;
 
 // c·I(i;j|K) for distinct variables i, j and a random K of the others,
 // with i or j outside {0, 1, 2, 3} when `apart`.
@@ -70,8 +71,8 @@ TEST(WholeLp, DualSimplexStartAgreesWithColumnGeneration) {
         given.push_back({g, equality});
       }
     }
-    const auto started = inequality::decide_by_whole_lp(n, e, given, std::nullopt, {false, true});
-    const auto alone = inequality::decide_by_whole_lp(n, e, given, std::nullopt, {false, false});
+    const auto started = inequality::decide_by_whole_lp(n, e, given, std::nullopt, {false, true, n});
+    const auto alone = inequality::decide_by_whole_lp(n, e, given, std::nullopt, {false, false, n});
     EXPECT_EQ(started.dual_simplex, lp::ClpProblem::available());
     EXPECT_FALSE(alone.dual_simplex);
     ASSERT_EQ(started.verdict, alone.verdict);
