@@ -25,6 +25,13 @@ std::vector<trust::ElementaryForm> chain_forms(int n) {
   return out;
 }
 
+// The question's splits join the support while they are few beside it. A
+// question of a thousand named sets has tens of thousands of splits: they
+// made the support's LP seventy times wider than the proof, its first
+// simplex 40 s over twelve variables, and shortened no proof
+// (inequality_bench, the whole LP's questions).
+constexpr std::size_t most_splits_beside = 1024;
+
 // Column 1 is a t held at 0 (lp_reading.h reads column 1 as t), then a
 // column per constraint, then one per form of the support.
 class SupportLp {
@@ -38,7 +45,10 @@ class SupportLp {
     };
     for (const trust::ElementaryForm& f : chain_forms(n)) add(f);
     chain_ = forms_.size();
-    for (const trust::ElementaryForm& f : chain_rule_forms(n, form, given)) add(f);
+    const std::vector<trust::ElementaryForm> splits = chain_rule_forms(n, form, given);
+    if (splits.size() <= std::max(most_splits_beside, 4 * support_)) {
+      for (const trust::ElementaryForm& f : splits) add(f);
+    }
     for (const trust::Given& g : given) givens_.push_back(integral(g.form));
     build();
   }
