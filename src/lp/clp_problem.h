@@ -4,8 +4,9 @@
 // GLPK's simplex to reach in time (the whole Shannon LP over twelve
 // variables: about 2 s against minutes), and GLPK starts from it.
 //
-// Where CLP was not found when building (the web module), `available()` is
-// false and `solve` ends with `other`: callers take GLPK's road alone.
+// Where CLP was not found when building (the web module) or its library
+// cannot be loaded when running, `available()` is false and `solve` ends
+// with `other`: callers take GLPK's road alone.
 // Rows and columns are numbered from 0, as in CLP.
 #pragma once
 
