@@ -2,7 +2,8 @@
 // inequalities at 6, 8, 10 and 12 variables, Han's inequality
 // Σ_i H(all but i) >= (n−1)·H(all) at 8, 10 and 12 (14 and 16 with
 // --large), Shearer's cyclic family Σ_i H(i, i+1) >= 2·H(all) at 6 to
-// 12, Shearer's lemma on random covers at 8, 10 and 12 (16 with --large) and the
+// 12, Shearer's lemma on random covers at 8, 10 and 12 (16 with --large),
+// questions only the whole LP answers at 8, 10 and 12 (Shannon-type or not) and the
 // conditional Ingleton inequality over 12 variables, each decided by the LP and read back exactly (its proof
 // or counterexample checked), the proof's minimising timed apart, the proof's size as printed (terms, an orbit sum
 // counting one; elementary forms expanded; the common scale's digits), and, given GLPK's own program, the same
@@ -17,8 +18,9 @@
 // glpsol; n = 8 at most 1 time glpsol; n = 10 at most 0.5 s; Han's
 // inequality at most 1 s at n = 12 and 5 s at n = 16, in at most
 // n(n−1)/2 terms with a scale of at most 10^6; the conditional Ingleton
-// inequality at most 10 s; peak memory below 2 GB. A Markdown table ends
-// the output.
+// inequality at most 10 s; a twelve-variable question that needs the whole
+// LP at most 10 s; peak memory below 2 GB. Markdown tables end the output,
+// the last the whole LP started from CLP's basis against GLPK alone.
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/inequality_answer.h"
@@ -136,6 +139,51 @@ std::string random_cover(int n, std::mt19937& random) {
       .append(" H(")
       .append(digits_of((ci::Mask{1} << n) - 1, n))
       .append(")");
+}
+
+// A question only the whole LP answers: 25·n random forms I(i;j|K) with
+// multipliers 1 to 3, written out in entropies, so that neither the chain
+// rule's splits nor rows near the question's own prove it (Shannon-type).
+// With `ingleton`, Ingleton's expression over the first four variables
+// among them and every form keeping a variable outside those four: false
+// (a polymatroid on the four, the rest carrying nothing, breaks it), and no
+// uniform matroid refutes it.
+std::string whole_lp_question(int n, bool ingleton, std::mt19937& random) {
+  std::vector<long> coefficient(std::size_t{1} << n, 0);
+  const auto add_i = [&](ci::Mask i, ci::Mask j, ci::Mask k, long c) {
+    coefficient[i | k] += c;
+    coefficient[j | k] += c;
+    coefficient[i | j | k] -= c;
+    coefficient[k] -= c;
+  };
+  if (ingleton) {
+    add_i(1, 2, 4, 1);
+    add_i(1, 2, 8, 1);
+    add_i(4, 8, 0, 1);
+    add_i(1, 2, 0, -1);
+  }
+  for (int t = 0; t < 25 * n; ++t) {
+    unsigned i = 0;
+    unsigned j = 0;
+    while (i == j || (ingleton && i < 4 && j < 4)) {
+      i = random() % static_cast<unsigned>(n);
+      j = random() % static_cast<unsigned>(n);
+    }
+    ci::Mask k = 0;
+    for (int v = 0; v < n; ++v) {
+      if (v != static_cast<int>(i) && v != static_cast<int>(j) && random() % 2 == 0) k |= ci::Mask{1} << v;
+    }
+    add_i(ci::Mask{1} << i, ci::Mask{1} << j, k, 1 + static_cast<long>(random() % 3));
+  }
+  std::string text;
+  for (std::size_t s = 1; s < coefficient.size(); ++s) {
+    const long c = coefficient[s];
+    if (c == 0) continue;
+    text.append(text.empty() ? (c < 0 ? "-" : "") : (c < 0 ? " - " : " + "));
+    text.append(std::to_string(std::labs(c))).append(" H(");
+    text.append(digits_of(static_cast<ci::Mask>(s), n)).append(")");
+  }
+  return text.append(" + 0 H(").append(digits_of((ci::Mask{1} << n) - 1, n)).append(") >= 0");
 }
 
 // The conditional Ingleton inequality over 12 variables, K the other
@@ -265,6 +313,32 @@ void measure_elimination(int n, int runs) {
               elimination.pivots.size(), median(seconds[1]), forms[1], median(seconds[0]), forms[0], median(alone));
 }
 
+// The whole LP alone (no split, orbit or elimination first), started from
+// CLP's optimal basis and by GLPK's column generation alone, the proof not
+// minimised; GLPK alone once only at twelve variables (tens of seconds),
+// and only with --large.
+void measure_whole_lp(const std::string& name, const std::string& text, int n, const Settings& settings) {
+  language::Inequality inequality;
+  Error error;
+  if (!language::parse_inequality(text, variables_for(n), inequality, error)) std::exit(1);
+  const trust::Form form = core::form_of(inequality.asked.form, n);
+  std::vector<double> seconds[2];
+  bool shannon = false;
+  for (const int start : {1, 0}) {
+    const int runs = start == 0 && n >= 12 ? (settings.large ? 1 : 0) : settings.runs;
+    for (int r = 0; r < runs; ++r) {
+      const BenchClock::time_point begin = BenchClock::now();
+      const inequality::ShannonOutcome out =
+          inequality::decide_by_whole_lp(n, form, {}, std::nullopt, {false, start == 1, 0});
+      seconds[start].push_back(since(begin));
+      if (out.verdict == inequality::ShannonOutcome::Verdict::undecided) std::exit(1);
+      shannon = out.verdict == inequality::ShannonOutcome::Verdict::proved;
+    }
+  }
+  std::printf("| %s | %d | %s | %.3f | %s |\n", name.c_str(), n, shannon ? "yes" : "no", median(seconds[1]),
+              seconds[0].empty() ? "-" : std::to_string(median(seconds[0])).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -317,6 +391,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Shearer, n = %d\n", n);
     rows.push_back(measure("Shearer cyclic", shearer(n), n, settings));
   }
+  std::mt19937 whole(2026);  // apart again
+  std::vector<std::tuple<std::string, std::string, int>> whole_questions;
+  for (const int n : {8, 10, 12}) {
+    if (n == 12 && settings.skip_12) continue;
+    for (const bool ingleton : {false, true}) {
+      const std::string text = whole_lp_question(n, ingleton, whole);
+      std::fprintf(stderr, "n = %d: %s\n", n, text.c_str());
+      const std::string name = ingleton ? "Ingleton among forms" : "random, whole LP";
+      rows.push_back(measure(name, text, n, settings));
+      whole_questions.emplace_back(name, text, n);
+    }
+  }
   if (!settings.skip_12) {
     std::fprintf(stderr, "conditional Ingleton, n = 12\n");
     rows.push_back(measure("conditional Ingleton", conditional_ingleton(), 12, settings));
@@ -329,6 +415,8 @@ int main(int argc, char** argv) {
       "\n| question with equalities | n | rows eliminated | engine (s) | engine, no elimination (s) | eliminated LP "
       "alone (s) |\n|---|---|---|---|---|---|\n");
   for (const int n : {6, 8, 9}) measure_elimination(n, settings.runs);
+  std::printf("\n| whole LP | n | Shannon-type | from CLP's basis (s) | GLPK alone (s) |\n|---|---|---|---|---|\n");
+  for (const auto& [name, text, n] : whole_questions) measure_whole_lp(name, text, n, settings);
   std::printf("peak memory: %ld MB\n", peak_rss_kb() / 1024);
   return 0;
 }
