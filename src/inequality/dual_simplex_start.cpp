@@ -14,32 +14,17 @@ lp::ClpLp ShannonLp::whole_lp(const std::vector<int>& forms) const {
   lp::ClpLp out;
   out.rows = rows();
   const double infinity = lp::ClpProblem::infinity();
-  const auto add_column = [&](int column, double lower, double upper, double cost) {
-    for (const auto& [row, c] : entries(column)) out.columns.add(row - 1, c.get_d());
+  const auto add_column = [&](const Entries& entries, double lower, double upper, double cost) {
+    for (const auto& [row, c] : entries) out.columns.add(row - 1, c.get_d());
     out.columns.end_column();
     out.column_lower.push_back(lower);
     out.column_upper.push_back(upper);
     out.cost.push_back(cost);
   };
-  add_column(t_column(), 0, infinity, 1);
+  add_column(entries(t_column()), 0, infinity, 1);
   for (std::size_t i = 0; i < given_.size(); ++i)
-    add_column(given_column(i), given_[i].equality ? -infinity : 0, infinity, 0);
-  for (const int e : forms) {
-    const trust::ElementaryForm& f = forms_[static_cast<std::size_t>(e)];
-    const auto add = [&](ci::Mask subset, double c) {
-      if (subset != 0) out.columns.add(row_of_[subset] - 1, c);
-    };
-    add(f.i | f.k, 1);
-    add(f.k, -1);
-    if (f.mutual()) {
-      add(f.j | f.k, 1);
-      add(f.i | f.j | f.k, -1);
-    }
-    out.columns.end_column();
-    out.column_lower.push_back(0);
-    out.column_upper.push_back(infinity);
-    out.cost.push_back(0);
-  }
+    add_column(entries(given_column(i)), given_[i].equality ? -infinity : 0, infinity, 0);
+  for (const int e : forms) add_column(form_entries(e), 0, infinity, 0);
   for (int r = 1; r <= rows(); ++r) {
     out.row_lower.push_back(target_.values[row_mask(r)].get_d());
     out.row_upper.push_back(out.row_lower.back());

@@ -30,14 +30,23 @@ Entries ShannonLp::entries(int column) const {
     const int k = column - first_artificial();
     out.emplace_back(k / 2 + 1, k % 2 == 0 ? 1 : -1);
   } else {
-    const trust::ElementaryForm& f =
-        forms_[static_cast<std::size_t>(taken_[static_cast<std::size_t>(column - first_form_column())])];
-    add(f.i | f.k, 1);
-    add(f.k, -1);
-    if (f.mutual()) {
-      add(f.j | f.k, 1);
-      add(f.i | f.j | f.k, -1);
-    }
+    return form_entries(taken_[static_cast<std::size_t>(column - first_form_column())]);
+  }
+  return out;
+}
+
+Entries ShannonLp::form_entries(int form) const {
+  Entries out;
+  const auto add = [&](ci::Mask subset, int c) {
+    const int row = row_of_[subset];
+    if (row > 0) out.emplace_back(row, c);
+  };
+  const trust::ElementaryForm& f = forms_[static_cast<std::size_t>(form)];
+  add(f.i | f.k, 1);
+  add(f.k, -1);
+  if (f.mutual()) {
+    add(f.j | f.k, 1);
+    add(f.i | f.j | f.k, -1);
   }
   return out;
 }

@@ -64,6 +64,8 @@ class ShannonLp {
   const mpq_class& cost(int column) const { return cost_[static_cast<std::size_t>(column)]; }
 
   Entries entries(int column) const;
+  // The entries of forms_[form], whether or not it is a column yet.
+  Entries form_entries(int form) const;
   // The solution x (k' for the target first, then every column) as the
   // proof of the form as asked; none while t or an artificial is nonzero.
   std::optional<trust::ShannonProof> proof_from(const std::vector<lp::Integer>& x) const;
