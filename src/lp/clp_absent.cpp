@@ -21,10 +21,6 @@ ClpProblem::~ClpProblem() = default;
 
 SimplexEnd ClpProblem::solve(const Deadline&) { return SimplexEnd::other; }
 
-double ClpProblem::objective_value() const { return 0; }
-
-double ClpProblem::column_value(int) const { return 0; }
-
 bool ClpProblem::column_basic(int) const { return false; }
 
 bool ClpProblem::row_basic(int) const { return false; }

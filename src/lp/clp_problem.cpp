@@ -5,7 +5,6 @@
 #include <Clp_C_Interface.h>
 #include <dlfcn.h>
 
-#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -26,8 +25,6 @@ struct ClpLibrary {
   decltype(&Clp_setMaximumSeconds) set_maximum_seconds = nullptr;
   decltype(&Clp_initialDualSolve) initial_dual_solve = nullptr;
   decltype(&Clp_status) status = nullptr;
-  decltype(&Clp_objectiveValue) objective_value = nullptr;
-  decltype(&Clp_primalColumnSolution) column_solution = nullptr;
   decltype(&Clp_getColumnStatus) column_status = nullptr;
   decltype(&Clp_getRowStatus) row_status = nullptr;
   bool loaded = false;
@@ -49,8 +46,6 @@ ClpLibrary load_clp() {
       find(handle, "Clp_setPerturbation", clp.set_perturbation) &&
       find(handle, "Clp_setMaximumSeconds", clp.set_maximum_seconds) &&
       find(handle, "Clp_initialDualSolve", clp.initial_dual_solve) && find(handle, "Clp_status", clp.status) &&
-      find(handle, "Clp_objectiveValue", clp.objective_value) &&
-      find(handle, "Clp_primalColumnSolution", clp.column_solution) &&
       find(handle, "Clp_getColumnStatus", clp.column_status) && find(handle, "Clp_getRowStatus", clp.row_status);
   return clp;  // the library stays loaded for the process, as a linked one would
 }
@@ -100,10 +95,6 @@ SimplexEnd ClpProblem::solve(const Deadline& deadline) {
   if (clp().status(parts_->model) == 0) return SimplexEnd::optimal;
   return past(deadline) ? SimplexEnd::no_time : SimplexEnd::other;
 }
-
-double ClpProblem::objective_value() const { return clp().objective_value(parts_->model); }
-
-double ClpProblem::column_value(int column) const { return clp().column_solution(parts_->model)[column]; }
 
 bool ClpProblem::column_basic(int column) const { return clp().column_status(parts_->model, column) == clp_basic; }
 

@@ -61,8 +61,6 @@ class ClpProblem {
   // degenerate that without it CLP pivots a hundred times more), within the
   // deadline; `optimal` or not.
   SimplexEnd solve(const Deadline& deadline);
-  double objective_value() const;
-  double column_value(int column) const;
   bool column_basic(int column) const;
   bool row_basic(int row) const;
 
